@@ -1,0 +1,324 @@
+#include "platform/iplug/igraphics/IGraphics.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+namespace iplug::igraphics
+{
+
+namespace
+{
+IGraphics::Clock steadyClock()
+{
+    const auto start = std::chrono::steady_clock::now();
+    return [start]
+    {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return std::chrono::duration<double, std::milli> (elapsed).count();
+    };
+}
+} // namespace
+
+IGraphics::IGraphics (IGEditorDelegate& dlg, int w, int h, int framesPerSecond, float s)
+    : delegate (&dlg)
+    , backend (std::make_unique<IGraphicsBackend>())
+    , clock (steadyClock())
+    , width (std::max (1, w))
+    , height (std::max (1, h))
+    , fps (std::max (1, framesPerSecond))
+    , scale (std::clamp (s, 0.1f, 8.f))
+{
+}
+
+// Controls go first: their destructors may still reach the context.
+IGraphics::~IGraphics() { controls.clear(); }
+
+IRECT IGraphics::GetBounds() const
+{
+    return {0.f, 0.f, static_cast<float> (width), static_cast<float> (height)};
+}
+
+int IGraphics::WidthPixels() const
+{
+    return static_cast<int> (std::ceil (static_cast<float> (width) * scale));
+}
+
+int IGraphics::HeightPixels() const
+{
+    return static_cast<int> (std::ceil (static_cast<float> (height) * scale));
+}
+
+void IGraphics::Resize (int newWidth, int newHeight, float newScale, bool needsPlatformResize)
+{
+    width = std::max (1, newWidth);
+    height = std::max (1, newHeight);
+    scale = std::clamp (newScale, 0.1f, 8.f);
+    ResizeSurface (WidthPixels(), HeightPixels());
+    if (needsPlatformResize)
+        backend->Resized (WidthPixels(), HeightPixels());
+    for (auto& c : controls)
+        c->OnRescale();
+    SetAllControlsDirty();
+    SetAreaDirty (GetBounds());
+}
+
+void IGraphics::AddResourcePath (const std::string& folder) { resourcePaths.push_back (folder); }
+
+std::string IGraphics::FindResource (const std::string& name,
+                                     std::initializer_list<const char*> extensions) const
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto isFile = [&ec] (const fs::path& p) { return fs::is_regular_file (p, ec); };
+    if (name.empty())
+        return {};
+    if (isFile (name))
+        return name;
+    for (const auto& folder : resourcePaths)
+    {
+        const fs::path base = fs::path (folder) / name;
+        if (isFile (base))
+            return base.string();
+        for (const char* ext : extensions)
+        {
+            fs::path withExt = base;
+            withExt += ext;
+            if (isFile (withExt))
+                return withExt.string();
+        }
+    }
+    return {};
+}
+
+bool IGraphics::LoadFont (const char* fontID, const char* fileNameOrPath)
+{
+    if (! fontID || ! fileNameOrPath)
+        return false;
+    const std::string path = FindResource (fileNameOrPath, {".ttf", ".otf"});
+    if (path.empty())
+        return false;
+    return LoadFontFile (fontID, path);
+}
+
+ISVG IGraphics::LoadSVG (const char* fileNameOrPath, const char*, float dpi)
+{
+    if (! fileNameOrPath)
+        return {};
+    const std::string path = FindResource (fileNameOrPath, {".svg"});
+    if (path.empty())
+        return {};
+    for (const auto& [key, svg] : svgs)
+        if (key == path)
+            return svg;
+    ISVG svg = LoadSVGFile (path, dpi > 0.f ? dpi : 72.f);
+    if (svg.IsValid())
+        svgs.emplace_back (path, svg);
+    return svg;
+}
+
+void IGraphics::SetClock (Clock c) { clock = c ? std::move (c) : steadyClock(); }
+
+double IGraphics::GetTimeMs() const { return clock(); }
+
+IRECT IGraphics::ToDevicePixels (const IRECT& area) const
+{
+    const IRECT px = area.GetScaled (scale).GetPixelAligned();
+    const IRECT image (0.f, 0.f, static_cast<float> (WidthPixels()),
+                       static_cast<float> (HeightPixels()));
+    return px.Intersect (image);
+}
+
+void IGraphics::SetAreaDirty (const IRECT& area) { pendingArea = pendingArea.Union (area); }
+
+void IGraphics::SetAllControlsDirty()
+{
+    for (auto& c : controls)
+        c->SetDirty (false);
+}
+
+bool IGraphics::OnFrame()
+{
+    // Index loops: an animation step or an action may attach controls.
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        controls[i]->Animate();
+    IRECT area = pendingArea;
+    pendingArea = {};
+    for (std::size_t i = 0; i < controls.size(); ++i)
+    {
+        IControl* c = controls[i].get();
+        if (c->IsDirty())
+        {
+            area = area.Union (c->GetRECT());
+            c->SetClean();
+        }
+    }
+    if (area.Empty())
+        return false;
+    Draw (area);
+    return true;
+}
+
+void IGraphics::Draw (const IRECT& area)
+{
+    const IRECT px = ToDevicePixels (area);
+    if (px.Empty() || px.Degenerate())
+        return;
+    // The area actually repainted, in units: whole device pixels.
+    const IRECT drawn = px.GetScaled (1.f / scale);
+    BeginDraw (px);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+    {
+        IControl* c = controls[i].get();
+        if (c->IsHidden() || ! c->GetRECT().Intersects (drawn))
+            continue;
+        PathTransformSave();
+        PathClipRegion (c->GetRECT().GetPixelAligned (scale));
+        PathClear();
+        c->Draw (*this);
+        PathClear();
+        PathTransformRestore();
+    }
+    if (textEntry.control && textEntry.bounds.Intersects (drawn))
+        DrawTextEntry();
+    EndDraw();
+    PresentArea (px);
+}
+
+void IGraphics::DrawTextEntry()
+{
+    const TextEntryState& te = textEntry;
+    FillRect (te.text.mTextEntryBGColor, te.bounds);
+    IText shown = te.text;
+    shown.mFGColor = te.text.mTextEntryFGColor;
+    DrawText (shown, te.str.c_str(), te.bounds.GetHPadded (-2.f));
+    DrawRect (te.text.mTextEntryFGColor, te.bounds);
+}
+
+IControl* IGraphics::AttachControl (IControl* control, int tag, const char* group)
+{
+    return AttachControl (std::unique_ptr<IControl> (control), tag, group);
+}
+
+IControl* IGraphics::AttachControl (std::unique_ptr<IControl> control, int tag, const char* group)
+{
+    if (! control)
+        return nullptr;
+    IControl* c = control.get();
+    c->SetAttachment (*this, *delegate, tag, group);
+    controls.push_back (std::move (control));
+    c->OnInit();
+    c->OnAttached();
+    c->SetDirty (false);
+    return c;
+}
+
+void IGraphics::AttachPanelBackground (const IPattern& pattern)
+{
+    auto panel = std::make_unique<IPanelControl> (GetBounds(), pattern);
+    panel->SetAttachment (*this, *delegate, kNoTag, "");
+    IControl* c = panel.get();
+    controls.insert (controls.begin(), std::move (panel));
+    c->OnInit();
+    c->OnAttached();
+    c->SetDirty (false);
+}
+
+IControl* IGraphics::GetControl (int idx) const
+{
+    if (idx < 0 || idx >= NControls())
+        return nullptr;
+    return controls[static_cast<std::size_t> (idx)].get();
+}
+
+IControl* IGraphics::GetControlWithTag (int tag) const
+{
+    if (tag == kNoTag)
+        return nullptr;
+    for (const auto& c : controls)
+        if (c->GetTag() == tag)
+            return c.get();
+    return nullptr;
+}
+
+int IGraphics::GetControlIdx (const IControl* control) const
+{
+    for (int i = 0; i < NControls(); ++i)
+        if (controls[static_cast<std::size_t> (i)].get() == control)
+            return i;
+    return -1;
+}
+
+void IGraphics::ForAllControls (const IControlFunction& func)
+{
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        func (controls[i].get());
+}
+
+void IGraphics::ForControlInGroup (const char* group, const IControlFunction& func)
+{
+    const std::string name = group ? group : "";
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i]->GetGroup() == name)
+            func (controls[i].get());
+}
+
+void IGraphics::ForControlWithParam (int paramIdx, const IControlFunction& func)
+{
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i]->LinkedToParam (paramIdx) != kNoValIdx)
+            func (controls[i].get());
+}
+
+void IGraphics::RemoveControl (IControl* control)
+{
+    const int idx = GetControlIdx (control);
+    if (idx < 0)
+        return;
+    if (captured == control)
+        captured = nullptr;
+    if (mouseOver == control)
+        mouseOver = nullptr;
+    if (lastClicked == control)
+        lastClicked = nullptr;
+    if (popup.control == control)
+        popup = {};
+    if (textEntry.control == control)
+        textEntry = {};
+    SetAreaDirty (control->GetRECT());
+    controls.erase (controls.begin() + idx);
+}
+
+void IGraphics::RemoveControlWithTag (int tag) { RemoveControl (GetControlWithTag (tag)); }
+
+void IGraphics::RemoveAllControls()
+{
+    captured = mouseOver = lastClicked = nullptr;
+    popup = {};
+    textEntry = {};
+    controls.clear();
+    SetAreaDirty (GetBounds());
+}
+
+void IGraphics::SendParameterValueFromDelegate (int paramIdx, double normalizedValue)
+{
+    ForControlWithParam (paramIdx,
+                         [&] (IControl* c) {
+                             c->SetValueFromDelegate (normalizedValue, c->LinkedToParam (paramIdx));
+                         });
+}
+
+void IGraphics::UpdatePeers (IControl* caller, int valIdx)
+{
+    const int paramIdx = caller->GetParamIdx (valIdx);
+    const double value = caller->GetValue (valIdx);
+    ForControlWithParam (paramIdx,
+                         [&] (IControl* c)
+                         {
+                             if (c != caller)
+                                 c->SetValueFromDelegate (value, c->LinkedToParam (paramIdx));
+                         });
+}
+
+} // namespace iplug::igraphics

@@ -1,0 +1,503 @@
+#include "platform/iplug/igraphics/IGraphicsCairo.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace iplug::igraphics
+{
+
+namespace
+{
+constexpr double degreesToRadians = 0.017453292519943295;
+
+// One FreeType library for the process: Cairo may keep faces alive in its caches after a
+// graphics context is gone, so the library is never released.
+FT_Library freeTypeLibrary()
+{
+    static FT_Library library = []
+    {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType (&lib) != 0)
+            lib = nullptr;
+        return lib;
+    }();
+    return library;
+}
+
+const cairo_user_data_key_t ftFaceKey{};
+
+cairo_operator_t toOperator (const IBlend* blend)
+{
+    switch (blend ? blend->mMethod : EBlend::Default)
+    {
+        case EBlend::Clobber:
+            return CAIRO_OPERATOR_SOURCE;
+        case EBlend::SourceIn:
+            return CAIRO_OPERATOR_IN;
+        case EBlend::SourceOut:
+            return CAIRO_OPERATOR_OUT;
+        case EBlend::SourceAtop:
+            return CAIRO_OPERATOR_ATOP;
+        case EBlend::DestOver:
+            return CAIRO_OPERATOR_DEST_OVER;
+        case EBlend::DestIn:
+            return CAIRO_OPERATOR_DEST_IN;
+        case EBlend::DestOut:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case EBlend::DestAtop:
+            return CAIRO_OPERATOR_DEST_ATOP;
+        case EBlend::Add:
+            return CAIRO_OPERATOR_ADD;
+        case EBlend::XOR:
+            return CAIRO_OPERATOR_XOR;
+        default:
+            return CAIRO_OPERATOR_OVER;
+    }
+}
+
+// A Cairo source for the pattern with every alpha scaled by weight; null paints nothing.
+cairo_pattern_t* makeSource (const IPattern& p, float weight)
+{
+    if (p.mStops.empty())
+        return nullptr;
+    const auto addStops = [&p, weight] (cairo_pattern_t* cp)
+    {
+        for (const IColorStop& s : p.mStops)
+            cairo_pattern_add_color_stop_rgba (cp, std::clamp (s.mOffset, 0.f, 1.f), s.mColor.Rf(),
+                                               s.mColor.Gf(), s.mColor.Bf(),
+                                               s.mColor.Af() * weight);
+    };
+    cairo_pattern_t* cp = nullptr;
+    switch (p.mType)
+    {
+        case EPatternType::Solid:
+        {
+            const IColor& c = p.mStops.front().mColor;
+            return cairo_pattern_create_rgba (c.Rf(), c.Gf(), c.Bf(), c.Af() * weight);
+        }
+        case EPatternType::Linear:
+            cp = cairo_pattern_create_linear (p.mX1, p.mY1, p.mX2, p.mY2);
+            break;
+        case EPatternType::Radial:
+            if (p.mRadius <= 0.f)
+                return nullptr;
+            cp = cairo_pattern_create_radial (p.mX1, p.mY1, 0.0, p.mX1, p.mY1, p.mRadius);
+            break;
+    }
+    addStops (cp);
+    switch (p.mExtend)
+    {
+        case EPatternExtend::None:
+            cairo_pattern_set_extend (cp, CAIRO_EXTEND_NONE);
+            break;
+        case EPatternExtend::Repeat:
+            cairo_pattern_set_extend (cp, CAIRO_EXTEND_REPEAT);
+            break;
+        case EPatternExtend::Reflect:
+            cairo_pattern_set_extend (cp, CAIRO_EXTEND_REFLECT);
+            break;
+        case EPatternExtend::Pad:
+            cairo_pattern_set_extend (cp, CAIRO_EXTEND_PAD);
+            break;
+    }
+    return cp;
+}
+
+// Angle in degrees (0 up, clockwise) to Cairo's radians (0 along +x, clockwise on screen).
+double toCairoAngle (float degrees)
+{
+    return (static_cast<double> (degrees) - 90.0) * degreesToRadians;
+}
+} // namespace
+
+IGraphicsCairo::IGraphicsCairo (IGEditorDelegate& dlg, int w, int h, int framesPerSecond, float s)
+    : IGraphics (dlg, w, h, framesPerSecond, s)
+{
+    ResizeSurface (WidthPixels(), HeightPixels());
+}
+
+IGraphicsCairo::~IGraphicsCairo()
+{
+    // Controls may draw or measure while they are destroyed; remove them first.
+    RemoveAllControls();
+    if (cr)
+        cairo_destroy (cr);
+    if (surface)
+        cairo_surface_destroy (surface);
+    for (auto& [id, face] : fonts)
+        cairo_font_face_destroy (face);
+}
+
+void IGraphicsCairo::ResetContext()
+{
+    if (cr)
+        cairo_destroy (cr);
+    cr = cairo_create (surface);
+    cairo_scale (cr, GetDrawScale(), GetDrawScale());
+    cairo_set_antialias (cr, CAIRO_ANTIALIAS_GOOD);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias (options, CAIRO_ANTIALIAS_GRAY);
+    // Unhinted metrics keep text extents proportional to the scale.
+    cairo_font_options_set_hint_metrics (options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style (options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_set_font_options (cr, options);
+    cairo_font_options_destroy (options);
+    drawDepth = 0;
+}
+
+void IGraphicsCairo::ResizeSurface (int widthPixels, int heightPixels)
+{
+    if (cr)
+    {
+        cairo_destroy (cr);
+        cr = nullptr;
+    }
+    if (surface)
+        cairo_surface_destroy (surface);
+    surface = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, std::max (1, widthPixels),
+                                          std::max (1, heightPixels));
+    ResetContext();
+}
+
+void IGraphicsCairo::BeginDraw (const IRECT& px)
+{
+    cairo_save (cr);
+    cairo_identity_matrix (cr);
+    cairo_new_path (cr);
+    cairo_rectangle (cr, px.L, px.T, px.W(), px.H());
+    cairo_clip (cr);
+    cairo_set_operator (cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint (cr);
+    cairo_set_operator (cr, CAIRO_OPERATOR_OVER);
+    cairo_scale (cr, GetDrawScale(), GetDrawScale());
+    ++drawDepth;
+}
+
+void IGraphicsCairo::EndDraw()
+{
+    if (drawDepth > 0)
+    {
+        cairo_restore (cr);
+        --drawDepth;
+    }
+    cairo_new_path (cr);
+    cairo_surface_flush (surface);
+}
+
+void IGraphicsCairo::PresentArea (const IRECT& px)
+{
+    GetBackend().Present (
+        cairo_image_surface_get_data (surface), cairo_image_surface_get_stride (surface),
+        cairo_image_surface_get_width (surface), cairo_image_surface_get_height (surface), px);
+}
+
+void IGraphicsCairo::PathClear() { cairo_new_path (cr); }
+void IGraphicsCairo::PathClose() { cairo_close_path (cr); }
+void IGraphicsCairo::PathMoveTo (float x, float y) { cairo_move_to (cr, x, y); }
+
+void IGraphicsCairo::PathLineTo (float x, float y)
+{
+    if (cairo_has_current_point (cr))
+        cairo_line_to (cr, x, y);
+    else
+        cairo_move_to (cr, x, y);
+}
+
+void IGraphicsCairo::PathCubicBezierTo (float c1x, float c1y, float c2x, float c2y, float x2,
+                                        float y2)
+{
+    if (! cairo_has_current_point (cr))
+        cairo_move_to (cr, c1x, c1y);
+    cairo_curve_to (cr, c1x, c1y, c2x, c2y, x2, y2);
+}
+
+void IGraphicsCairo::PathQuadraticBezierTo (float cx, float cy, float x2, float y2)
+{
+    double x0 = cx;
+    double y0 = cy;
+    if (cairo_has_current_point (cr))
+        cairo_get_current_point (cr, &x0, &y0);
+    else
+        cairo_move_to (cr, cx, cy);
+    // The quadratic as a cubic: control points two thirds of the way to the quadratic's.
+    cairo_curve_to (cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0),
+                    x2 + 2.0 / 3.0 * (cx - x2), y2 + 2.0 / 3.0 * (cy - y2), x2, y2);
+}
+
+void IGraphicsCairo::PathArc (float cx, float cy, float r, float a1, float a2, EWinding winding)
+{
+    if (r <= 0.f)
+        return;
+    if (winding == EWinding::CW)
+        cairo_arc (cr, cx, cy, r, toCairoAngle (a1), toCairoAngle (a2));
+    else
+        cairo_arc_negative (cr, cx, cy, r, toCairoAngle (a1), toCairoAngle (a2));
+}
+
+void IGraphicsCairo::PathFill (const IPattern& pattern, const IFillOptions& options,
+                               const IBlend* blend)
+{
+    cairo_pattern_t* source = makeSource (pattern, BlendWeight (blend));
+    if (source)
+    {
+        cairo_save (cr);
+        cairo_set_source (cr, source);
+        cairo_set_operator (cr, toOperator (blend));
+        cairo_set_fill_rule (cr, options.mFillRule == EFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                         : CAIRO_FILL_RULE_WINDING);
+        cairo_fill_preserve (cr);
+        cairo_restore (cr);
+        cairo_pattern_destroy (source);
+    }
+    if (! options.mPreserve)
+        cairo_new_path (cr);
+}
+
+void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
+                                 const IStrokeOptions& options, const IBlend* blend)
+{
+    cairo_pattern_t* source = thickness > 0.f ? makeSource (pattern, BlendWeight (blend)) : nullptr;
+    if (source)
+    {
+        cairo_save (cr);
+        cairo_set_source (cr, source);
+        cairo_set_operator (cr, toOperator (blend));
+        cairo_set_line_width (cr, thickness);
+        cairo_set_miter_limit (cr, std::max (1.f, options.mMiterLimit));
+        switch (options.mCapOption)
+        {
+            case ELineCap::Butt:
+                cairo_set_line_cap (cr, CAIRO_LINE_CAP_BUTT);
+                break;
+            case ELineCap::Round:
+                cairo_set_line_cap (cr, CAIRO_LINE_CAP_ROUND);
+                break;
+            case ELineCap::Square:
+                cairo_set_line_cap (cr, CAIRO_LINE_CAP_SQUARE);
+                break;
+        }
+        switch (options.mJoinOption)
+        {
+            case ELineJoin::Miter:
+                cairo_set_line_join (cr, CAIRO_LINE_JOIN_MITER);
+                break;
+            case ELineJoin::Round:
+                cairo_set_line_join (cr, CAIRO_LINE_JOIN_ROUND);
+                break;
+            case ELineJoin::Bevel:
+                cairo_set_line_join (cr, CAIRO_LINE_JOIN_BEVEL);
+                break;
+        }
+        const auto& dash = options.mDash.mArray;
+        if (! dash.empty())
+        {
+            std::vector<double> lengths (dash.begin(), dash.end());
+            cairo_set_dash (cr, lengths.data(), static_cast<int> (lengths.size()),
+                            options.mDash.mOffset);
+        }
+        cairo_stroke_preserve (cr);
+        cairo_restore (cr);
+        cairo_pattern_destroy (source);
+    }
+    if (! options.mPreserve)
+        cairo_new_path (cr);
+}
+
+void IGraphicsCairo::PathTransformSave() { cairo_save (cr); }
+void IGraphicsCairo::PathTransformRestore() { cairo_restore (cr); }
+void IGraphicsCairo::PathTransformTranslate (float x, float y) { cairo_translate (cr, x, y); }
+void IGraphicsCairo::PathTransformScale (float s) { cairo_scale (cr, s, s); }
+void IGraphicsCairo::PathTransformScaleXY (float sx, float sy) { cairo_scale (cr, sx, sy); }
+
+void IGraphicsCairo::PathTransformRotate (float degrees)
+{
+    cairo_rotate (cr, degrees * degreesToRadians);
+}
+
+void IGraphicsCairo::PathClipRegion (const IRECT& r)
+{
+    if (r.Empty())
+        return;
+    cairo_new_path (cr);
+    cairo_rectangle (cr, r.L, r.T, r.W(), r.H());
+    cairo_clip (cr);
+}
+
+bool IGraphicsCairo::LoadFontFile (const std::string& fontID, const std::string& path)
+{
+    if (fonts.count (fontID))
+        return true;
+    FT_Library library = freeTypeLibrary();
+    if (! library)
+        return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face (library, path.c_str(), 0, &face) != 0 || ! face)
+        return false;
+    cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face (face, 0);
+    // The FreeType face lives as long as Cairo's face: released by Cairo's destroy hook.
+    if (cairo_font_face_set_user_data (cairoFace, &ftFaceKey, face,
+                                       [] (void* f) { FT_Done_Face (static_cast<FT_Face> (f)); }) !=
+        CAIRO_STATUS_SUCCESS)
+    {
+        cairo_font_face_destroy (cairoFace);
+        FT_Done_Face (face);
+        return false;
+    }
+    fonts.emplace (fontID, cairoFace);
+    return true;
+}
+
+void IGraphicsCairo::SelectFont (const IText& text) const
+{
+    auto it = fonts.find (text.mFont);
+    if (it == fonts.end())
+        it = fonts.find (DEFAULT_FONT);
+    if (it != fonts.end())
+        cairo_set_font_face (cr, it->second);
+    else
+        cairo_select_font_face (cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                                CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size (cr, std::max (0.01f, text.mSize));
+}
+
+float IGraphicsCairo::MeasureText (const IText& text, const char* str, IRECT& bounds) const
+{
+    cairo_save (cr);
+    SelectFont (text);
+    cairo_font_extents_t fe{};
+    cairo_font_extents (cr, &fe);
+    cairo_text_extents_t te{};
+    if (str && *str)
+        cairo_text_extents (cr, str, &te);
+    cairo_restore (cr);
+
+    const float w = static_cast<float> (te.x_advance);
+    const float h = static_cast<float> (fe.ascent + fe.descent);
+    float x = bounds.L;
+    if (text.mAlign == EAlign::Center)
+        x = bounds.MW() - 0.5f * w;
+    else if (text.mAlign == EAlign::Far)
+        x = bounds.R - w;
+    float y = bounds.T;
+    if (text.mVAlign == EVAlign::Middle)
+        y = bounds.MH() - 0.5f * h;
+    else if (text.mVAlign == EVAlign::Bottom)
+        y = bounds.B - h;
+    bounds = {x, y, x + w, y + h};
+    return w;
+}
+
+void IGraphicsCairo::DrawText (const IText& text, const char* str, const IRECT& bounds,
+                               const IBlend* blend)
+{
+    if (! str || ! *str)
+        return;
+    IRECT box = bounds;
+    MeasureText (text, str, box);
+    cairo_save (cr);
+    SelectFont (text);
+    cairo_font_extents_t fe{};
+    cairo_font_extents (cr, &fe);
+    const IColor& c = text.mFGColor;
+    cairo_set_source_rgba (cr, c.Rf(), c.Gf(), c.Bf(), c.Af() * BlendWeight (blend));
+    cairo_set_operator (cr, toOperator (blend));
+    if (text.mAngle != 0.f)
+    {
+        cairo_translate (cr, box.MW(), box.MH());
+        cairo_rotate (cr, text.mAngle * degreesToRadians);
+        cairo_translate (cr, -box.MW(), -box.MH());
+    }
+    cairo_new_path (cr);
+    cairo_move_to (cr, box.L, box.T + fe.ascent);
+    cairo_show_text (cr, str);
+    cairo_new_path (cr);
+    cairo_restore (cr);
+}
+
+ISVG IGraphicsCairo::LoadSVGFile (const std::string& path, float dpi)
+{
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file (path.c_str(), &error);
+    if (error)
+        g_error_free (error);
+    if (! handle)
+        return {};
+    rsvg_handle_set_dpi (handle, dpi);
+    gdouble w = 0.0;
+    gdouble h = 0.0;
+    if (! rsvg_handle_get_intrinsic_size_in_pixels (handle, &w, &h))
+    {
+        RsvgRectangle viewport{0.0, 0.0, 100.0, 100.0};
+        RsvgRectangle ink{};
+        RsvgRectangle logical{};
+        if (rsvg_handle_get_geometry_for_layer (handle, nullptr, &viewport, &ink, &logical,
+                                                nullptr))
+        {
+            w = logical.width;
+            h = logical.height;
+        }
+    }
+    ISVG svg;
+    svg.handle = std::shared_ptr<void> (handle, [] (void* p) { g_object_unref (p); });
+    svg.width = static_cast<float> (w);
+    svg.height = static_cast<float> (h);
+    return svg;
+}
+
+void IGraphicsCairo::DrawSVG (const ISVG& svg, const IRECT& bounds, const IBlend* blend)
+{
+    if (! svg.IsValid() || bounds.Degenerate())
+        return;
+    auto* handle = static_cast<RsvgHandle*> (svg.handle.get());
+    const float weight = BlendWeight (blend);
+    cairo_save (cr);
+    cairo_new_path (cr);
+    cairo_push_group (cr);
+    const RsvgRectangle viewport{bounds.L, bounds.T, bounds.W(), bounds.H()};
+    rsvg_handle_render_document (handle, cr, &viewport, nullptr);
+    cairo_pop_group_to_source (cr);
+    cairo_set_operator (cr, toOperator (blend));
+    cairo_paint_with_alpha (cr, weight);
+    cairo_restore (cr);
+}
+
+bool IGraphicsCairo::WritePNG (const std::string& path) const
+{
+    cairo_surface_flush (surface);
+    return cairo_surface_write_to_png (surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+IColor IGraphicsCairo::GetPixel (int x, int y) const
+{
+    cairo_surface_flush (surface);
+    const int w = cairo_image_surface_get_width (surface);
+    const int h = cairo_image_surface_get_height (surface);
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return COLOR_TRANSPARENT;
+    const unsigned char* row =
+        cairo_image_surface_get_data (surface) + y * cairo_image_surface_get_stride (surface);
+    std::uint32_t word = 0;
+    std::memcpy (&word, row + 4 * x, sizeof (word));
+    const int a = static_cast<int> (word >> 24);
+    if (a == 0)
+        return COLOR_TRANSPARENT;
+    const auto unpremultiply = [a] (std::uint32_t v)
+    { return std::clamp (static_cast<int> ((v & 0xFF) * 255 + a / 2) / a, 0, 255); };
+    return {a, unpremultiply (word >> 16), unpremultiply (word >> 8), unpremultiply (word)};
+}
+
+std::unique_ptr<IGraphics> MakeGraphics (IGEditorDelegate& delegate, int width, int height, int fps,
+                                         float scale)
+{
+    return std::make_unique<IGraphicsCairo> (delegate, width, height, fps, scale);
+}
+
+} // namespace iplug::igraphics
