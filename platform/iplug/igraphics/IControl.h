@@ -60,7 +60,10 @@ public:
     /** Called after OnInit when attached. */
     virtual void OnAttached() {}
 
+    /** A button went down over the hit rectangle (x, y in units); the control now holds the
+     *  mouse. Default: nothing. */
     virtual void OnMouseDown (float x, float y, const IMouseMod& mod);
+    /** The button went up after a press on this control, wherever the pointer is. */
     virtual void OnMouseUp (float x, float y, const IMouseMod& mod);
     /** Pointer moved by (dX, dY) with a button held, after a mouse-down on this control. */
     virtual void OnMouseDrag (float x, float y, float dX, float dY, const IMouseMod& mod);

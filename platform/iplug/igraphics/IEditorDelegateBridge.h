@@ -7,6 +7,9 @@
 #include "platform/iplug/IParam.h"
 #include "platform/iplug/igraphics/IGEditorDelegate.h"
 #include "platform/iplug/igraphics/IGraphics.h"
+#include "platform/iplug/igraphics/IGraphicsCairo.h"
+
+#include <memory>
 
 namespace iplug::igraphics
 {
@@ -91,5 +94,37 @@ public:
 private:
     iplug::IEditorDelegate& plugin;
 };
+
+namespace detail
+{
+/** Holds the bridge so that it is built before, and destroyed after, the graphics base. */
+struct BridgeHolder
+{
+    IEditorDelegateBridge bridge;
+};
+
+/** A graphics context that serves a plug-in through its own bridge, connected while it
+ *  lives. */
+class PluginGraphics : private BridgeHolder, public IGraphicsCairo
+{
+public:
+    PluginGraphics (iplug::IEditorDelegate& plugin, int width, int height, int fps, float scale)
+        : BridgeHolder{IEditorDelegateBridge (plugin)}
+        , IGraphicsCairo (bridge, width, height, fps, scale)
+    {
+        bridge.Connect (*this);
+    }
+    ~PluginGraphics() override { bridge.Disconnect(); }
+};
+} // namespace detail
+
+/** The graphics context of a plug-in's editor window (Cairo renderer), connected to plugin
+ *  while it lives: controls reach the plug-in's parameters and the plug-in's values reach the
+ *  controls. plugin must outlive it. */
+inline std::unique_ptr<IGraphics> MakeGraphics (iplug::IEditorDelegate& plugin, int width,
+                                                int height, int fps = 60, float scale = 1.f)
+{
+    return std::make_unique<detail::PluginGraphics> (plugin, width, height, fps, scale);
+}
 
 } // namespace iplug::igraphics

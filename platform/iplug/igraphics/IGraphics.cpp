@@ -160,6 +160,27 @@ bool IGraphics::OnFrame()
     return true;
 }
 
+bool IGraphics::PollFrame()
+{
+    if (MsUntilNextFrame() > 0.0)
+        return false;
+    const double now = GetTimeMs();
+    // Keep the 60 Hz grid when a poll comes late, but never queue frames up.
+    const double period = 1000.0 / static_cast<double> (fps);
+    lastFrameMs = (framesStarted && now - lastFrameMs < 2.0 * period) ? lastFrameMs + period : now;
+    framesStarted = true;
+    OnFrame();
+    return true;
+}
+
+double IGraphics::MsUntilNextFrame() const
+{
+    if (! framesStarted)
+        return 0.0;
+    const double period = 1000.0 / static_cast<double> (fps);
+    return std::max (0.0, lastFrameMs + period - GetTimeMs());
+}
+
 void IGraphics::Draw (const IRECT& area)
 {
     const IRECT px = ToDevicePixels (area);

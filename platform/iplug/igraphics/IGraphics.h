@@ -175,6 +175,12 @@ public:
      *  (and areas marked with SetAreaDirty), clears it and redraws every shown control that
      *  intersects it, in attach order, then presents it. True when something was drawn. */
     bool OnFrame();
+    /** The frame loop's timer: runs OnFrame when at least 1000 / FPS ms have passed on the
+     *  clock since the last frame that this call ran (the first call always runs one). True
+     *  when a frame ran; call it as often as the window's run loop allows. */
+    bool PollFrame();
+    /** Milliseconds until PollFrame runs the next frame (0 when due). */
+    double MsUntilNextFrame() const;
     /** Redraws area (units) at once: cleared first, then every shown intersecting control. */
     void Draw (const IRECT& area);
     /** Marks an area (units) for the next frame. */
@@ -325,6 +331,8 @@ private:
     IControl* lastClicked = nullptr;
     std::vector<int> gestureParams;
     double lastClickMs = -1e9;
+    double lastFrameMs = 0.0;
+    bool framesStarted = false;
     double doubleClickMs = 400.0;
     float mouseDownX = 0.f;
     float mouseDownY = 0.f;
