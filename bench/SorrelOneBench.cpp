@@ -1,0 +1,173 @@
+// The limiter model at the common host rates, stereo, on loud material; the baseline runs only
+// its two resamplers, so the difference is the limiter path. "realtime" is seconds of audio per
+// second of one core. SorrelOneCeiling reports how far the host-rate output goes above the
+// ceiling, as sample peak and as true peak (4x oversampled), in dB.
+#include "source/dsp/MultiChannelBuffer.h"
+#include "source/dsp/SampleRateConverter.h"
+#include "src/Params.h"
+#include "src/dsp/SorrelOne.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <random>
+#include <vector>
+
+namespace
+{
+using qm::dsp::MultiChannelBuffer;
+
+constexpr double Threshold = 0.5;
+constexpr double OutputGain = 1.2;
+
+// Noise with transients, peaks about 12 dB over the threshold.
+void fillLoud (MultiChannelBuffer<double>& buffer, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<double> noise (0.0, 1.0);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    for (std::size_t c = 0; c < buffer.numChannels(); ++c)
+        for (auto& s : buffer.channel (c))
+            s = std::clamp (noise (rng) * Threshold * (unit (rng) < 0.002 ? 4.0 : 1.0),
+                            -4.0 * Threshold, 4.0 * Threshold);
+}
+
+struct Model
+{
+    Model (double rate, std::size_t block, double saturation)
+        : oversampled (block * qm::params::oversampling (rate))
+        , pre (oversampled)
+        , post (oversampled)
+        , reduction (oversampled)
+        , model (rate, 2, block, pre, post, reduction)
+    {
+        model.perform (qm::dsp::SetThreshold<double>{Threshold});
+        model.perform (qm::dsp::SetOutputGain<double>{OutputGain});
+        model.perform (qm::dsp::SaturationAmount{saturation});
+        auto const ms = [rate] (double milliseconds)
+        { return static_cast<std::size_t> (std::ceil (milliseconds * 0.001 * rate)); };
+        model.perform (qm::dsp::SetAttackSamples{ms (2.5)});
+        model.perform (qm::dsp::SetReleaseSamples{ms (125.0)});
+        model.perform (qm::dsp::SetHoldSamples{ms (1.5)});
+    }
+
+    std::size_t oversampled;
+    std::vector<qm::dsp::SorrelOne::Frame> pre, post;
+    std::vector<double> reduction;
+    qm::dsp::SorrelOne model;
+};
+
+void setRealTimeFactor (benchmark::State& state, double rate, std::size_t block)
+{
+    auto const seconds = static_cast<double> (state.iterations() * block) / rate;
+    state.counters["realtime"] = benchmark::Counter (seconds, benchmark::Counter::kIsRate);
+}
+
+void SorrelOne (benchmark::State& state)
+{
+    auto const rate = static_cast<double> (state.range (0));
+    auto const block = static_cast<std::size_t> (state.range (1));
+    Model m (rate, block, static_cast<double> (state.range (2)) * 0.01);
+    MultiChannelBuffer<double> input (2, block), output (2, block);
+    fillLoud (input, 1);
+    for (auto _ : state)
+    {
+        m.model.update();
+        m.model.process ({block, &input, &output, nullptr});
+        benchmark::DoNotOptimize (output.channel (0).data());
+        benchmark::ClobberMemory();
+    }
+    setRealTimeFactor (state, rate, block);
+}
+
+// Baseline: the model's two resamplers alone.
+void Resamplers (benchmark::State& state)
+{
+    auto const rate = static_cast<double> (state.range (0));
+    auto const block = static_cast<std::size_t> (state.range (1));
+    auto const factor = qm::params::oversampling (rate);
+    auto const high = qm::params::overSampledRate (rate);
+    auto const cutoff = qm::params::aliasFilterCutoff (rate);
+    qm::dsp::SampleRateConverter up (rate, high, cutoff, 2, block);
+    qm::dsp::SampleRateConverter down (high, rate, cutoff, 2, block * factor);
+    MultiChannelBuffer<double> input (2, block), upsampled (2, block * factor), output (2, block);
+    fillLoud (input, 1);
+    for (auto _ : state)
+    {
+        up.process ({block, &input, &upsampled, nullptr});
+        down.process ({block * factor, &upsampled, &output, nullptr});
+        benchmark::DoNotOptimize (output.channel (0).data());
+        benchmark::ClobberMemory();
+    }
+    setRealTimeFactor (state, rate, block);
+}
+
+// Ten seconds of loud material through the model, without and with saturation; the output's
+// sample peak and its true peak above the ceiling (threshold x output gain), in dB (negative:
+// below it).
+void SorrelOneCeiling (benchmark::State& state)
+{
+    auto const rate = static_cast<double> (state.range (0));
+    constexpr std::size_t block = 512;
+    double samplePeak = 0.0;
+    double truePeak = 0.0;
+    for (auto _ : state)
+    {
+        Model m (rate, block, static_cast<double> (state.range (1)) * 0.01);
+        qm::dsp::SampleRateConverter fourTimes (rate, 4.0 * rate, 0.45 * rate, 2, block);
+        MultiChannelBuffer<double> input (2, block), output (2, block), upsampled (2, 4 * block);
+        auto const blocks = static_cast<std::size_t> (10.0 * rate) / block;
+        for (std::size_t b = 0; b < blocks; ++b)
+        {
+            fillLoud (input, static_cast<unsigned> (b));
+            m.model.update();
+            m.model.process ({block, &input, &output, nullptr});
+            fourTimes.process ({block, &output, &upsampled, nullptr});
+            if (b * block < static_cast<std::size_t> (0.2 * rate))
+                continue; // the output gain is still gliding
+            for (std::size_t c = 0; c < 2; ++c)
+            {
+                for (auto const s : std::as_const (output).channel (c))
+                    samplePeak = std::max (samplePeak, std::abs (s));
+                for (auto const s : std::as_const (upsampled).channel (c))
+                    truePeak = std::max (truePeak, std::abs (s));
+            }
+        }
+    }
+    auto const ceiling = Threshold * OutputGain;
+    state.counters["samplePeakOverDb"] = 20.0 * std::log10 (samplePeak / ceiling);
+    state.counters["truePeakOverDb"] = 20.0 * std::log10 (truePeak / ceiling);
+}
+
+constexpr long Rates[] = {32000, 44100, 48000, 96000, 192000};
+
+void rates (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({"rate", "block"});
+    for (long rate : Rates)
+        for (long block : {64, 512})
+            b->Args ({rate, block});
+}
+
+// The plug-in's defaults ("Sr1:saturate" 0 %), then with the saturation on.
+void modelSettings (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({"rate", "block", "saturatePercent"});
+    for (long saturation : {0, 30})
+        for (long rate : Rates)
+            for (long block : {64, 512})
+                b->Args ({rate, block, saturation});
+}
+} // namespace
+
+BENCHMARK (SorrelOne)->Apply (modelSettings);
+BENCHMARK (Resamplers)->Apply (rates);
+BENCHMARK (SorrelOneCeiling)
+    ->ArgNames ({"rate", "saturatePercent"})
+    ->ArgsProduct ({{44100, 96000}, {0, 30}})
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

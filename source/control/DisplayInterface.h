@@ -1,0 +1,192 @@
+#pragma once
+
+#include <boost/circular_buffer.hpp>
+#include <concurrentqueue/concurrentqueue.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <mutex>
+
+namespace qm::control
+{
+/**
+ * Display feed: carries frames of N samples from the audio thread to the main thread.
+ *
+ * The producer (audio thread) offers frames into a lock-free queue without allocating; the
+ * consumer (main thread) drains them into a ring that always holds the most recent frames and
+ * reads display values from it. The consumer side and `reset` share a mutex that the producer
+ * never takes, so a reset on the host's set-up thread cannot pull the ring or the queue from
+ * under a drain or a read on the main thread.
+ */
+template <std::uint8_t N>
+class DisplayInterface
+{
+    static_assert (N == 1 || N == 2, "a display feed carries one or two channels");
+
+public:
+    /** One frame: one sample per channel. */
+    using Frame = std::array<double, N>;
+    /** The consumer-side ring of frames. */
+    using Ring = boost::circular_buffer<Frame>;
+
+    /**
+     * Builds a feed whose ring holds `capacity` copies of `initial` and whose queue has room for
+     * at least `capacity` frames. [any thread, before use]
+     * Throws std::length_error ("circular_buffer") when the capacity exceeds the ring's maximum.
+     */
+    DisplayInterface (std::size_t capacity, Frame const& initial)
+        : buffer (capacity, initial)
+        , initValue (initial)
+    {
+        buildQueue (capacity);
+    }
+
+    DisplayInterface (DisplayInterface const&) = delete;
+    DisplayInterface& operator= (DisplayInterface const&) = delete;
+
+    ~DisplayInterface()
+    {
+        // The tokens refer to the queue's producer and consumer state: release them first.
+        producerToken.reset();
+        consumerToken.reset();
+    }
+
+    /**
+     * Refills the ring with `capacity` initial frames and starts a fresh queue of that capacity;
+     * everything still queued is discarded and the pending count is 0. The drain geometry is
+     * clamped to the new ring. [set-up thread; the producer must not run at the same time]
+     */
+    void reset (std::size_t capacity)
+    {
+        Ring fresh (capacity, initValue);
+        std::lock_guard<std::mutex> lock (consumerMutex);
+        buffer.swap (fresh);
+        // Old tokens point into the old queue: drop them before the queue goes.
+        producerToken.reset();
+        consumerToken.reset();
+        queue.reset();
+        buildQueue (capacity);
+        pending.store (0); // seq_cst: pairs with the producer's increment and the drain's decrement
+        clampGeometry();
+    }
+
+    /**
+     * Enqueues one frame without allocating; a full queue drops the frame and leaves the pending
+     * count unchanged. Returns whether the frame was queued. [audio thread: the one producer]
+     */
+    bool offer (Frame const& frame) noexcept
+    {
+        if (! queue->try_enqueue (*producerToken, frame))
+            return false;
+        pending.fetch_add (1); // seq_cst: the consumer must never count a frame not yet queued
+        return true;
+    }
+
+    /**
+     * Moves whole groups of `samplesPerValueIn` pending frames into the ring and sets the read
+     * window to the last `valueCountIn` display values. A window larger than the ring is cut to
+     * the values that fit; a group size of 0 counts as 1. Returns the frames taken. [main thread]
+     */
+    std::size_t drain (std::size_t valueCountIn, std::size_t samplesPerValueIn)
+    {
+        std::lock_guard<std::mutex> lock (consumerMutex);
+        samplesPerValue = std::max<std::size_t> (samplesPerValueIn, 1);
+        valueCount = valueCountIn;
+        clampGeometry();
+
+        auto const available = pending.load(); // seq_cst: see offer
+        auto const wanted = available - available % samplesPerValue;
+        std::size_t taken = 0;
+        if (wanted > 0)
+            taken = queue->try_dequeue_bulk (*consumerToken, std::back_inserter (buffer), wanted);
+        pending.fetch_sub (taken); // seq_cst: see offer
+        return taken;
+    }
+
+    /**
+     * Feeds `accumulator` (called once per sample) with the samples of channel `channel` that
+     * make up display value `index` of the last drain, oldest first. Channels at or beyond N and
+     * samples beyond the ring are skipped. [main thread]
+     */
+    template <typename Accumulator>
+    void getDisplayValue (std::size_t channel, std::size_t index, Accumulator& accumulator) const
+    {
+        if (channel >= N)
+            return;
+        std::lock_guard<std::mutex> lock (consumerMutex);
+        auto const first = startOffset + index * samplesPerValue;
+        auto const last = std::min (first + samplesPerValue, buffer.size());
+        for (auto position = first; position < last; ++position)
+            accumulator (buffer[position][channel]);
+    }
+
+    /** Frame at ring position `position` (0 = oldest); the initial frame beyond the ring. [main
+     * thread] */
+    Frame frameAt (std::size_t position) const
+    {
+        std::lock_guard<std::mutex> lock (consumerMutex);
+        return position < buffer.size() ? buffer[position] : initValue;
+    }
+
+    /** Frames offered and not yet drained. [any thread] */
+    std::size_t getPending() const noexcept { return pending.load(); }
+    /** Number of frames in the ring (its capacity: it is always full). [main thread] */
+    std::size_t size() const
+    {
+        std::lock_guard<std::mutex> lock (consumerMutex);
+        return buffer.size();
+    }
+    /** Display values of the current read window. [main thread] */
+    std::size_t getValueCount() const { return locked (valueCount); }
+    /** Frames in the current read window: value count x samples per value. [main thread] */
+    std::size_t getSampleSpan() const { return locked (sampleSpan); }
+    /** Ring position of the first frame of the read window. [main thread] */
+    std::size_t getStartOffset() const { return locked (startOffset); }
+    /** Frames folded into one display value. [main thread] */
+    std::size_t getSamplesPerValue() const { return locked (samplesPerValue); }
+    /** The frame the ring is filled with at construction and reset. [any thread] */
+    Frame const& getInitValue() const noexcept { return initValue; }
+
+private:
+    using Queue = moodycamel::ConcurrentQueue<Frame>;
+
+    void buildQueue (std::size_t capacity)
+    {
+        // One explicit producer (the audio thread) and no implicit one.
+        queue = std::make_unique<Queue> (capacity, 1, 0);
+        producerToken = std::make_unique<moodycamel::ProducerToken> (*queue);
+        consumerToken = std::make_unique<moodycamel::ConsumerToken> (*queue);
+    }
+
+    // Cuts the read window so that it always lies inside the ring.
+    void clampGeometry() noexcept
+    {
+        valueCount = std::min (valueCount, buffer.size() / samplesPerValue);
+        sampleSpan = valueCount * samplesPerValue;
+        startOffset = buffer.size() - sampleSpan;
+    }
+
+    std::size_t locked (std::size_t const& field) const
+    {
+        std::lock_guard<std::mutex> lock (consumerMutex);
+        return field;
+    }
+
+    Ring buffer;
+    std::atomic<std::size_t> pending{0};
+    std::size_t valueCount = 0;
+    std::size_t sampleSpan = 0;
+    std::size_t startOffset = 0;
+    Frame initValue;
+    std::size_t samplesPerValue = 1;
+    std::unique_ptr<Queue> queue;
+    std::unique_ptr<moodycamel::ProducerToken> producerToken;
+    std::unique_ptr<moodycamel::ConsumerToken> consumerToken;
+    mutable std::mutex consumerMutex;
+};
+} // namespace qm::control

@@ -1,0 +1,477 @@
+#include "src/Lumenfold.h"
+
+#include "source/dsp/FilteredSmoother.h"
+#include "source/dsp/MultiBufferView.h"
+#include "src/Action.h"
+#include "src/Params.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <memory>
+#include <thread>
+
+namespace qm
+{
+namespace
+{
+constexpr double ScopeSeconds = 2.9;
+constexpr double MeterSeconds = 0.25;
+// ln 10 / 20 cut to 13 decimals: the form of "drive" and "compensate".
+constexpr double NaturalDecibels = 0.1151292546497;
+
+// A four-character code, first character in the most significant byte.
+constexpr int fourCC (char const (&code)[5])
+{
+    return static_cast<int> ((static_cast<unsigned> (static_cast<unsigned char> (code[0])) << 24) |
+                             (static_cast<unsigned> (static_cast<unsigned char> (code[1])) << 16) |
+                             (static_cast<unsigned> (static_cast<unsigned char> (code[2])) << 8) |
+                             static_cast<unsigned> (static_cast<unsigned char> (code[3])));
+}
+
+double naturalGain (double decibels) { return std::exp (decibels * NaturalDecibels); }
+double decimalGain (double decibels) { return std::pow (10.0, 0.05 * decibels); }
+
+// Bytes taken by the first complete MessagePack value of data[0..size), or nothing when the
+// data ends before the value does or holds a byte no MessagePack value starts with.
+std::optional<std::size_t> messagePackValueLength (std::uint8_t const* data, std::size_t size)
+{
+    // Fixed sizes of the types 0xc0..0xdf; 0 marks a length-prefixed type or the unused 0xc1.
+    static constexpr std::uint8_t fixedSizes[32] = {1, 0,  1,  1, 0, 0, 0, 0, 0, 0, 5,
+                                                    9, 2,  3,  5, 9, 2, 3, 5, 9, 3, 4,
+                                                    6, 10, 18, 0, 0, 0, 0, 0, 0, 0};
+    std::size_t position = 0;
+    std::uint64_t pendingValues = 1;
+    while (pendingValues > 0)
+    {
+        if (position >= size || pendingValues > size - position)
+            return std::nullopt;
+        --pendingValues;
+        auto const type = data[position];
+        std::uint64_t header = 1, payload = 0, children = 0;
+        if (type <= 0x7f || type >= 0xe0)
+            header = 1;
+        else if (type <= 0x8f)
+            children = 2u * (type & 0x0fu);
+        else if (type <= 0x9f)
+            children = type & 0x0fu;
+        else if (type <= 0xbf)
+            payload = type & 0x1fu;
+        else if (fixedSizes[type - 0xc0] != 0)
+            header = fixedSizes[type - 0xc0];
+        else if (type == 0xc1)
+            return std::nullopt;
+        else
+        {
+            // bin 8/16/32, ext 8/16/32 (plus a type byte), str 8/16/32, array 16/32, map 16/32.
+            static constexpr std::uint8_t widths[3] = {1, 2, 4};
+            bool const container = type >= 0xdc;
+            std::size_t const group = type <= 0xc6 ? 0 : type <= 0xc9 ? 1 : type <= 0xdb ? 2 : 3;
+            std::size_t const first = group == 0 ? 0xc4 : group == 1 ? 0xc7 : group == 2 ? 0xd9 : 0;
+            std::size_t const lengthBytes =
+                container ? ((type - 0xdc) % 2 == 0 ? 2 : 4) : widths[type - first];
+            if (position + 1 + lengthBytes > size)
+                return std::nullopt;
+            std::uint64_t length = 0;
+            for (std::size_t i = 0; i < lengthBytes; ++i)
+                length = (length << 8) | data[position + 1 + i];
+            header = 1 + lengthBytes + (group == 1 ? 1 : 0);
+            if (container)
+                children = type >= 0xde ? 2 * length : length;
+            else
+                payload = length;
+        }
+        if (header + payload > size - position)
+            return std::nullopt;
+        position += static_cast<std::size_t> (header + payload);
+        pendingValues += children;
+    }
+    if (position > static_cast<std::size_t> (std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return position;
+}
+
+iplug::Config makeConfig()
+{
+    iplug::Config config;
+    config.nParams = Lumenfold::NumParams;
+    config.nPresets = 1;
+    config.channelIOStr = "2-2";
+    config.pluginName = "Lumenfold";
+    config.productName = "Lumenfold";
+    config.mfrName = "Quellmark";
+    config.vendorVersion = 0x00010001;
+    config.uniqueID = fourCC ("Lmfd");
+    config.mfrID = fourCC ("Qmrk");
+    config.latency = 0;
+    config.plugDoesMidiIn = false;
+    config.plugDoesMidiOut = false;
+    config.plugDoesMPE = false;
+    config.plugDoesChunks = false;
+    config.plugType = 0;
+    config.plugHasUI = true;
+    config.plugWidth = 1040;
+    config.plugHeight = 480;
+    config.plugMinWidth = 520;
+    config.plugMaxWidth = 2080;
+    config.plugMinHeight = 240;
+    config.plugMaxHeight = 960;
+    config.plugHostResize = false;
+    config.bundleID = "com.Quellmark.vst3.Lumenfold";
+    return config;
+}
+
+qm::dsp::Gain<double> makeDriveGain (double sampleRate, std::size_t maxBlockSize)
+{
+    return qm::dsp::Gain<double> (std::make_unique<qm::dsp::FilteredSmoother<double>> (
+                                      1.0, qm::dsp::smootherCoefficient (sampleRate)),
+                                  maxBlockSize, 1.0);
+}
+} // namespace
+
+Lumenfold::ModelAccess::ModelAccess (ResetGate& g) noexcept
+    : gate (g)
+{
+    // seq_cst on both sides: either the reset sees this access, or this access sees the reset.
+    gate.inside.fetch_add (1);
+    admitted = ! gate.closed.load();
+    if (! admitted)
+        gate.inside.fetch_sub (1);
+}
+
+Lumenfold::ModelAccess::~ModelAccess()
+{
+    if (admitted)
+        gate.inside.fetch_sub (1); // seq_cst: the reset waits for this to reach 0
+}
+
+void Lumenfold::closeGate()
+{
+    resetGate.closed.store (true); // seq_cst: pairs with the load in ModelAccess
+    while (resetGate.inside.load() != 0)
+        std::this_thread::yield();
+}
+
+void Lumenfold::openGate() { resetGate.closed.store (false); }
+
+std::size_t Lumenfold::scopeCapacity (double rate)
+{
+    return static_cast<std::size_t> (std::ceil (qm::params::overSampledRate (rate) * ScopeSeconds));
+}
+
+std::size_t Lumenfold::meterCapacity (double rate)
+{
+    return static_cast<std::size_t> (qm::params::overSampledRate (rate) * MeterSeconds);
+}
+
+Lumenfold::Lumenfold (iplug::InstanceInfo const& info)
+    : iplug::IPlugVST3 (info, makeConfig())
+    , maxBlockSize (static_cast<std::size_t> (std::max (GetBlockSize(), 0)))
+    , sampleRate (GetSampleRate())
+    , inputScopeFeed (scopeCapacity (sampleRate), {0.0, 0.0})
+    , outputScopeFeed (scopeCapacity (sampleRate), {0.0, 0.0})
+    , inputMeterFeed (meterCapacity (sampleRate), {0.0, 0.0})
+    , outputMeterFeed (meterCapacity (sampleRate), {0.0, 0.0})
+    , gainReductionFeed (scopeCapacity (sampleRate), {1.0})
+    , processBuffer (static_cast<std::size_t> (MaxNChannels (iplug::kInput)), maxBlockSize)
+    , gainReduction (qm::params::oversampling (sampleRate) * maxBlockSize, 1.0)
+    , preLimiterSignal (qm::params::oversampling (sampleRate) * maxBlockSize, Frame{})
+    , postLimiterSignal (qm::params::oversampling (sampleRate) * maxBlockSize, Frame{})
+    , driveGain (makeDriveGain (sampleRate, maxBlockSize))
+{
+    initLimiters();
+    initParams();
+    // The editor's graphics factory and layout function are installed here once it exists.
+    adoptSettingsFile();
+}
+
+Lumenfold::~Lumenfold() = default;
+
+void Lumenfold::adoptSettingsFile()
+{
+    try
+    {
+        auto const json = qm::state::loadStateJsonFromDisk();
+        auto record = qm::state::fromJson (json);
+        if (! record.validate())
+            return;
+        state = std::move (record);
+        auto const& automation = json.at ("automation");
+        GetParam (ParamPreserve)->Set (automation.at ("Sr1:preserve").get<double>());
+        GetParam (ParamSaturate)->Set (automation.at ("Sr1:saturate").get<double>());
+    }
+    catch (std::exception const&)
+    {
+        // The first failure ends the adoption; what was adopted stays.
+    }
+}
+
+void Lumenfold::initLimiters()
+{
+    auto const rate = sampleRate.load();
+    auto const block = maxBlockSize.load();
+    qm::dsp::SorrelOne model (rate, static_cast<std::size_t> (MaxNChannels (iplug::kInput)), block,
+                              preLimiterSignal, postLimiterSignal, gainReduction);
+    latencies.clear();
+    latencies.push_back (model.latency());
+    auto const largest = *std::max_element (latencies.begin(), latencies.end());
+    bypassDelay.emplace (
+        2, latencies.at (static_cast<std::size_t> (state.activeLimiterModel.load())), largest);
+    limiters.clear();
+    limiters.push_back (std::move (model));
+}
+
+void Lumenfold::initParams()
+{
+    GetParam (ParamDrive)->InitGain ("drive", 0.0, -10.0, 20.0, 0.01);
+    GetParam (ParamThreshold)->InitGain ("threshold", -1.0, -20.0, 0.0, 0.01);
+    GetParam (ParamNormalize)->InitGain ("normalize", -1.0, -20.0, 0.0, 0.01);
+    GetParam (ParamCompensate)->InitGain ("compensate", 0.0, -10.0, 20.0, 0.01);
+    GetParam (ParamPreserve)
+        ->InitDouble ("Sr1:preserve", 50.0, 0.0, 100.0, 0.1, "%", 0, "",
+                      iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+    GetParam (ParamSaturate)
+        ->InitDouble ("Sr1:saturate", 0.0, 0.0, 100.0, 0.1, "%", 0, "",
+                      iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+}
+
+void Lumenfold::OnReset()
+{
+    auto const block = static_cast<std::size_t> (std::max (GetBlockSize(), 0));
+    auto const rate = GetSampleRate();
+    if (block == maxBlockSize.load() && rate == sampleRate.load())
+        return;
+
+    {
+        closeGate();
+        // Reopens the gate also when a rebuild throws (memory exhausted), so later edits still
+        // arrive.
+        struct Reopen
+        {
+            Lumenfold& plugin;
+            ~Reopen() { plugin.openGate(); }
+        } reopen{*this};
+        maxBlockSize.store (block);
+        sampleRate.store (rate);
+
+        auto const scope = scopeCapacity (rate);
+        inputScopeFeed.reset (scope);
+        outputScopeFeed.reset (scope);
+        gainReductionFeed.reset (scope);
+        auto const meter = meterCapacity (rate);
+        inputMeterFeed.reset (meter);
+        outputMeterFeed.reset (meter);
+
+        auto const frames = qm::params::oversampling (rate) * block;
+        processBuffer = qm::dsp::MultiChannelBuffer<double> (
+            static_cast<std::size_t> (MaxNChannels (iplug::kInput)), block);
+        gainReduction.assign (frames, 1.0);
+        preLimiterSignal.assign (frames, Frame{});
+        postLimiterSignal.assign (frames, Frame{});
+        initLimiters();
+        driveGain = makeDriveGain (rate, block);
+    } // the gate opens here, before the recall sends every value to the new objects
+
+    // The editor learns the new rate here once the plug-in has an editor.
+    onStateRecall();
+}
+
+void Lumenfold::onStateRecall()
+{
+    auto const mode = action::GainMode::getValue (*this);
+    action::GainMode::updateProcessor (*this, mode);
+    // The gain-mode switch's editor update goes here.
+    auto const model = action::LimiterModel::getValue (*this);
+    action::LimiterModel::updateProcessor (*this, model);
+    // The limiter-model editor update goes here.
+    for (int i = 0; i < NumParams; ++i)
+    {
+        OnParamChange (i, iplug::kReset, -1);
+        OnParamChangeUI (i, iplug::kReset);
+    }
+}
+
+std::size_t Lumenfold::getLatencyForLimiter (std::size_t index) const
+{
+    ModelAccess access (resetGate);
+    if (! access || index >= latencies.size())
+        return reportedLatency.load();
+    return latencies[index];
+}
+
+void Lumenfold::selectLimiterModel (std::size_t index)
+{
+    std::size_t latency = 0;
+    {
+        ModelAccess access (resetGate);
+        if (! access || index >= latencies.size() || ! bypassDelay)
+            return;
+        latency = latencies[index];
+        bypassDelay->push (qm::dsp::SetDelaySamples{latency});
+    }
+    reportedLatency.store (latency);
+    SetLatency (static_cast<int> (latency));
+}
+
+void Lumenfold::pushOutputGain (double linear)
+{
+    withActiveLimiter ([&] (qm::dsp::SorrelOne& model)
+                       { model.push (qm::dsp::SetOutputGain<double>{linear}); });
+}
+
+void Lumenfold::OnParamChange (int index, iplug::EParamSource, int)
+{
+    auto value = [this] (int i) { return GetParam (i)->Value(); };
+    auto const mode = state.gainMode.load();
+    switch (index)
+    {
+        case ParamDrive:
+        {
+            ModelAccess access (resetGate);
+            if (access)
+                driveGain.push (qm::dsp::SetGain<double>{naturalGain (value (ParamDrive))});
+            break;
+        }
+        case ParamThreshold:
+        {
+            {
+                ModelAccess access (resetGate);
+                if (access && ! limiters.empty())
+                {
+                    auto const threshold = decimalGain (value (ParamThreshold));
+                    for (auto& model : limiters)
+                        model.push (qm::dsp::SetThreshold<double>{threshold});
+                }
+            }
+            if (mode == qm::state::GainMode::Normalize)
+                pushOutputGain (decimalGain (value (ParamNormalize) - value (ParamThreshold)));
+            break;
+        }
+        case ParamNormalize:
+            if (mode == qm::state::GainMode::Normalize)
+                pushOutputGain (decimalGain (value (ParamNormalize) - value (ParamThreshold)));
+            break;
+        case ParamCompensate:
+            if (mode == qm::state::GainMode::Compensate)
+                pushOutputGain (naturalGain (value (ParamCompensate)));
+            break;
+        case ParamPreserve:
+            action::SorrelOnePreservation::update (*this);
+            break;
+        case ParamSaturate:
+            action::SorrelOneSaturation::update (*this);
+            break;
+        default:
+            break;
+    }
+}
+
+void Lumenfold::ProcessBlock (double** inputs, double** outputs, int nFrames)
+{
+    auto const n = static_cast<std::size_t> (std::max (nFrames, 0));
+    auto const outputCount = NChannelsConnected (iplug::kOutput);
+    if (NChannelsConnected (iplug::kInput) != 2 || outputCount != 2)
+    {
+        for (int c = 0; c < outputCount; ++c)
+            if (outputs != nullptr && outputs[c] != nullptr)
+                std::fill (outputs[c], outputs[c] + n, 0.0);
+        return;
+    }
+
+    auto& model = limiters[static_cast<std::size_t> (state.activeLimiterModel.load())];
+    driveGain.update();
+    model.update();
+    bypassDelay->update();
+
+    bool const bypassed = state.bypassed.load();
+    if (bypassed != lastBypassed)
+    {
+        if (bypassed)
+            bypassDelay->perform (qm::dsp::ClearBuffers{});
+        lastBypassed = bypassed;
+    }
+
+    qm::dsp::MultiBufferView<double> const inputView (2, inputs, n);
+    qm::dsp::MultiBufferView<double> outputView (2, outputs, n);
+    if (bypassed)
+    {
+        bypassDelay->process ({n, &inputView, &outputView, nullptr});
+        return;
+    }
+    driveGain.process ({n, &inputView, &processBuffer, nullptr});
+    model.process ({n, &processBuffer, &outputView, nullptr});
+    offerDisplayFrames (qm::params::oversampling (sampleRate.load()) * n);
+}
+
+void Lumenfold::offerDisplayFrames (std::size_t oversampledFrames) noexcept
+{
+    for (std::size_t i = 0; i < oversampledFrames; ++i)
+    {
+        inputScopeFeed.offer (preLimiterSignal[i]);
+        inputMeterFeed.offer (preLimiterSignal[i]);
+        outputScopeFeed.offer (postLimiterSignal[i]);
+        outputMeterFeed.offer (postLimiterSignal[i]);
+        gainReductionFeed.offer ({gainReduction[i]});
+    }
+}
+
+nlohmann::json Lumenfold::fromParams() const
+{
+    auto automation = nlohmann::json::object();
+    for (int i = 0; i < NumParams; ++i)
+        automation[GetParam (i)->GetName()] = GetParam (i)->Value();
+    return automation;
+}
+
+void Lumenfold::updateParams (nlohmann::json const& automation)
+{
+    if (! automation.is_object())
+        return;
+    for (int i = 0; i < NumParams; ++i)
+    {
+        auto const found = automation.find (GetParam (i)->GetName());
+        if (found != automation.end())
+            GetParam (i)->Set (found->get<double>());
+    }
+}
+
+bool Lumenfold::SerializeState (iplug::IByteChunk& chunk) const
+{
+    auto j = qm::state::toJson (state, nlohmann::json());
+    j["automation"] = fromParams();
+    auto const bytes = nlohmann::json::to_msgpack (j);
+    chunk.PutBytes (bytes.data(), static_cast<int> (bytes.size()));
+    return true;
+}
+
+int Lumenfold::UnserializeState (iplug::IByteChunk const& chunk, int startPos)
+{
+    try
+    {
+        if (startPos < 0 || startPos > chunk.Size())
+            return -1;
+        auto const* first = chunk.GetData() + startPos;
+        auto const available = static_cast<std::size_t> (chunk.Size() - startPos);
+        auto const length = messagePackValueLength (first, available);
+        if (! length)
+            return -1;
+        auto const payload = nlohmann::json::from_msgpack (first, first + *length);
+        auto record = qm::state::fromJson (payload);
+        state = record.validate() ? std::move (record) : qm::state::State{};
+        auto const automation = payload.find ("automation");
+        updateParams (automation != payload.end() ? *automation : nlohmann::json());
+        // Past the payload and within int range, both checked above.
+        auto const end = startPos + static_cast<int> (*length);
+        onStateRecall();
+        return end;
+    }
+    catch (...)
+    {
+        // Negative: the framework reports the failure instead of reading a bypass word here.
+        return -1;
+    }
+}
+} // namespace qm

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "platform/iplug/IPlugVST3.h"
+#include "source/control/DisplayInterface.h"
+#include "source/dsp/Delay.h"
+#include "source/dsp/Gain.h"
+#include "source/dsp/MultiChannelBuffer.h"
+#include "src/State.h"
+#include "src/dsp/SorrelOne.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace iplug
+{
+/** Builds a new `qm::Lumenfold` under a process-wide recursive lock. [any thread] */
+IPlugVST3* MakePlug (InstanceInfo const& info);
+} // namespace iplug
+
+namespace qm
+{
+/**
+ * The plug-in: VST3 component and edit controller in one object. Runs the input gain ("drive")
+ * and the active limiter model on each host block, carries its own latency-compensated bypass,
+ * feeds the five display feeds and keeps the state record. Runs without an editor.
+ */
+class Lumenfold final : public iplug::IPlugVST3
+{
+public:
+    /** Parameter indices (= VST3 parameter ids). */
+    enum Param : int
+    {
+        ParamDrive = 0,
+        ParamThreshold = 1,
+        ParamNormalize = 2,
+        ParamCompensate = 3,
+        ParamPreserve = 4,
+        ParamSaturate = 5,
+        NumParams = 6
+    };
+
+    /** One oversampled frame of the two display signals. */
+    using Frame = qm::dsp::SorrelOne::Frame;
+
+    /** Builds the instance and adopts the user's settings file. [host thread, creation lock] */
+    explicit Lumenfold (iplug::InstanceInfo const& info);
+    ~Lumenfold() override;
+
+    /** Turns the current value of parameter `index` into gains and commands. [any thread] */
+    void OnParamChange (int index, iplug::EParamSource source, int sampleOffset) override;
+    /** Appends the state (MessagePack) to `chunk`; always true. [host thread] */
+    bool SerializeState (iplug::IByteChunk& chunk) const override;
+    /** Restores a state from `chunk` at `startPos`; the position behind it, or -1 on failure. */
+    int UnserializeState (iplug::IByteChunk const& chunk, int startPos) override;
+    /** One host block of `nFrames` frames. [audio thread] */
+    void ProcessBlock (double** inputs, double** outputs, int nFrames) override;
+    /** Rebuilds everything that depends on the rate or block size when either changed. [host
+     * thread] */
+    void OnReset() override;
+
+    /** Puts the whole state record and every parameter into effect again. [host thread] */
+    void onStateRecall();
+    /** The state record. [any thread; its fields are atomics] */
+    qm::state::State& getState() noexcept { return state; }
+    /** The model at `index` (an existing index). [audio thread or the resetting thread only] */
+    qm::dsp::SorrelOne& getLimiter (std::size_t index) { return limiters[index]; }
+    /** Latency in host-rate samples of model `index`; the last reported one while resetting. */
+    std::size_t getLatencyForLimiter (std::size_t index) const;
+    /** Queues the model's latency for the bypass delay and reports it to the host. */
+    void selectLimiterModel (std::size_t index);
+    /** Every parameter's name mapped to its current value. [any thread] */
+    nlohmann::json fromParams() const;
+    /** Sets the parameters named in `automation` (an object), clamped; others stay. */
+    void updateParams (nlohmann::json const& automation);
+
+    /**
+     * Runs `f` with the active model unless a reset is replacing the models right now (then the
+     * call is skipped: the recall that ends the reset sends every value again). Lock-free.
+     * Returns whether `f` ran. [any thread]
+     */
+    template <typename F>
+    bool withActiveLimiter (F&& f)
+    {
+        ModelAccess access (resetGate);
+        if (! access)
+            return false;
+        auto const index = state.activeLimiterModel.load();
+        if (index < 0 || static_cast<std::size_t> (index) >= limiters.size())
+            return false;
+        f (limiters[static_cast<std::size_t> (index)]);
+        return true;
+    }
+
+    /** Host sample rate of the last reset, in Hz. [any thread] */
+    double getSampleRate() const noexcept { return sampleRate.load(); }
+    /** Maximum block size of the last reset, in frames. [any thread] */
+    std::size_t getMaxBlockSize() const noexcept { return maxBlockSize.load(); }
+
+    /** Pre-limiter frames for the input oscilloscope. */
+    qm::control::DisplayInterface<2>& getInputScopeFeed() noexcept { return inputScopeFeed; }
+    /** Post-limiter frames for the output oscilloscope. */
+    qm::control::DisplayInterface<2>& getOutputScopeFeed() noexcept { return outputScopeFeed; }
+    /** Pre-limiter frames for the input level meter. */
+    qm::control::DisplayInterface<2>& getInputMeterFeed() noexcept { return inputMeterFeed; }
+    /** Post-limiter frames for the output level meter. */
+    qm::control::DisplayInterface<2>& getOutputMeterFeed() noexcept { return outputMeterFeed; }
+    /** Gain reduction (divisor, 1 = none) for the gain-reduction oscilloscope. */
+    qm::control::DisplayInterface<1>& getGainReductionFeed() noexcept { return gainReductionFeed; }
+
+    /** Oscilloscope feed capacity: 2.9 s of oversampled frames, rounded up. */
+    static std::size_t scopeCapacity (double sampleRate);
+    /** Meter feed capacity: 0.25 s of oversampled frames, rounded down. */
+    static std::size_t meterCapacity (double sampleRate);
+
+private:
+    /**
+     * Hand-over between a reset and the other threads that reach the models, the bypass delay,
+     * the input gain and the latencies. A reset closes the gate and waits until every access
+     * begun before has left; accesses that find the gate closed are skipped. Neither side locks.
+     */
+    struct ResetGate
+    {
+        std::atomic<bool> closed{false};
+        std::atomic<int> inside{0};
+    };
+
+    /** One access through the gate; false when a reset is under way. */
+    class ModelAccess
+    {
+    public:
+        explicit ModelAccess (ResetGate& g) noexcept;
+        ~ModelAccess();
+        ModelAccess (ModelAccess const&) = delete;
+        ModelAccess& operator= (ModelAccess const&) = delete;
+        explicit operator bool() const noexcept { return admitted; }
+
+    private:
+        ResetGate& gate;
+        bool admitted;
+    };
+
+    void initLimiters();
+    void initParams();
+    void adoptSettingsFile();
+    void offerDisplayFrames (std::size_t oversampledFrames) noexcept;
+    void pushOutputGain (double linear);
+    void closeGate();
+    void openGate();
+
+    qm::state::State state;
+    // The editor member goes here, right after the state, when the plug-in gets its editor.
+    std::atomic<std::size_t> maxBlockSize;
+    std::atomic<double> sampleRate;
+    qm::control::DisplayInterface<2> inputScopeFeed;
+    qm::control::DisplayInterface<2> outputScopeFeed;
+    qm::control::DisplayInterface<2> inputMeterFeed;
+    qm::control::DisplayInterface<2> outputMeterFeed;
+    qm::control::DisplayInterface<1> gainReductionFeed;
+    qm::dsp::MultiChannelBuffer<double> processBuffer;
+    std::vector<double> gainReduction;
+    std::vector<Frame> preLimiterSignal;
+    std::vector<Frame> postLimiterSignal;
+    std::vector<qm::dsp::SorrelOne> limiters;
+    std::vector<std::size_t> latencies;
+    qm::dsp::Gain<double> driveGain;
+    bool lastBypassed = false;
+    std::optional<qm::dsp::Delay<double>> bypassDelay;
+    std::atomic<std::size_t> reportedLatency{0};
+    mutable ResetGate resetGate;
+};
+} // namespace qm

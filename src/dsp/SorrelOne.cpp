@@ -1,0 +1,199 @@
+#include "src/dsp/SorrelOne.h"
+
+#include "source/dsp/Detector.h"
+#include "src/Params.h"
+#include "src/dsp/Amplifier.h"
+#include "src/dsp/Saturation.h"
+#include "source/utils/Overload.h"
+
+#include <gsl/assert>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <variant>
+
+namespace qm::dsp
+{
+namespace
+{
+/** Input samples the converter's first resampler needs before its first output (0 when it has
+ * no channels). */
+std::size_t inputLatency (SampleRateConverter const& converter) noexcept
+{
+    if (converter.resamplers.empty())
+        return 0;
+    return static_cast<std::size_t> (
+        std::max (converter.resamplers.front()->getInLenBeforeOutPos (0), 0));
+}
+
+/** The limiter command with its time scaled by factor; other commands unchanged. */
+LimiterProtocol::Command toLimiterCommand (SorrelOne::Command const& command,
+                                           std::size_t factor) noexcept
+{
+    return std::visit (
+        qm::utils::Overload{
+            [] (std::monostate) -> LimiterProtocol::Command { return std::monostate{}; },
+            [factor] (SetAttackSamples const& c) -> LimiterProtocol::Command
+            { return SetAttackSamples{c.samples * factor}; },
+            [factor] (SetReleaseSamples const& c) -> LimiterProtocol::Command
+            { return SetReleaseSamples{c.samples * factor}; },
+            [factor] (SetHoldSamples const& c) -> LimiterProtocol::Command
+            { return SetHoldSamples{c.samples * factor}; },
+            [] (SetThreshold<double> const& c) -> LimiterProtocol::Command { return c; },
+            [] (SetOutputGain<double> const& c) -> LimiterProtocol::Command { return c; },
+            [] (SaturationAmount const&) -> LimiterProtocol::Command { return std::monostate{}; }},
+        command);
+}
+} // namespace
+
+SorrelOne::SorrelOne (double sampleRate, std::size_t numChannels, std::size_t maxBlockSize,
+                      std::vector<Frame>& preLimiterSignal, std::vector<Frame>& postLimiterSignal,
+                      std::vector<double>& gainReduction)
+    : preLimiterSignal (preLimiterSignal)
+    , postLimiterSignal (postLimiterSignal)
+    , gainReduction (gainReduction)
+    , factor (qm::params::oversampling (sampleRate))
+    , saturationGain (maxBlockSize * factor, 1.0)
+    , limitedBuffer (numChannels, maxBlockSize * factor)
+    , upsampledBuffer (numChannels, maxBlockSize * factor)
+    , upsampler (sampleRate, qm::params::overSampledRate (sampleRate),
+                 qm::params::aliasFilterCutoff (sampleRate), numChannels, maxBlockSize)
+    , downsampler (qm::params::overSampledRate (sampleRate), sampleRate,
+                   qm::params::aliasFilterCutoff (sampleRate), numChannels, maxBlockSize * factor)
+{
+    auto const maxOversampled = maxBlockSize * factor;
+    Expects (preLimiterSignal.size() >= maxOversampled);
+    Expects (postLimiterSignal.size() >= maxOversampled);
+    Expects (gainReduction.size() >= maxOversampled);
+
+    auto const rate = qm::params::overSampledRate (sampleRate);
+    auto const upLatency = inputLatency (upsampler);
+    auto const downLatency = inputLatency (downsampler);
+    // The longest attack plus hold (4 ms); the look-ahead is padded so that the downsampler's
+    // delay plus the limiter's is a whole number of host samples plus the rounding term.
+    auto const longest = static_cast<std::size_t> (std::ceil (4.0 * rate * 0.001));
+    auto const remainder = (downLatency + longest) % factor;
+    auto const padding = remainder != 0 ? factor - remainder : 0;
+    auto const lookahead = padding + longest + factor / 2 + 1;
+    auto const shortest = static_cast<std::size_t> (std::ceil ((rate + rate) * 0.001));
+
+    auto detector = std::make_unique<Detector> (
+        gainReduction, shortest, std::pair{shortest, lookahead}, 0, numChannels, maxOversampled);
+    auto amplifier = std::make_unique<Amplifier> (1.0, rate, numChannels, maxOversampled);
+    limiter.emplace (std::move (detector), std::move (amplifier), numChannels, maxOversampled,
+                     lookahead);
+    latencySamples = (downLatency + lookahead) / factor + upLatency;
+    // Room for a whole block beyond the delay keeps the line on its bulk-copy path.
+    gainDelay.emplace (lookahead + maxOversampled + 1, lookahead);
+}
+
+SorrelOne::SorrelOne (SorrelOne&& other) noexcept
+    : preLimiterSignal (other.preLimiterSignal)
+    , postLimiterSignal (other.postLimiterSignal)
+    , gainReduction (other.gainReduction)
+    , factor (other.factor)
+    , saturationGain (std::move (other.saturationGain))
+    , gainDelay (std::move (other.gainDelay))
+    , latencySamples (other.latencySamples)
+    , limitedBuffer (std::move (other.limitedBuffer))
+    , upsampledBuffer (std::move (other.upsampledBuffer))
+    , limiter (std::move (other.limiter))
+    , upsampler (std::move (other.upsampler))
+    , downsampler (std::move (other.downsampler))
+    , saturationDrive (other.saturationDrive.load())
+    , threshold (other.threshold.load())
+{
+}
+
+SorrelOne& SorrelOne::operator= (SorrelOne&& other) noexcept
+{
+    preLimiterSignal = other.preLimiterSignal;
+    postLimiterSignal = other.postLimiterSignal;
+    gainReduction = other.gainReduction;
+    factor = other.factor;
+    saturationGain = std::move (other.saturationGain);
+    gainDelay = std::move (other.gainDelay);
+    latencySamples = other.latencySamples;
+    limitedBuffer = std::move (other.limitedBuffer);
+    upsampledBuffer = std::move (other.upsampledBuffer);
+    limiter = std::move (other.limiter);
+    upsampler = std::move (other.upsampler);
+    downsampler = std::move (other.downsampler);
+    saturationDrive.store (other.saturationDrive.load());
+    threshold.store (other.threshold.load());
+    return *this;
+}
+
+void SorrelOne::push (Command const& command) noexcept
+{
+    if (auto const* amount = std::get_if<SaturationAmount> (&command))
+    {
+        perform (*amount);
+        return;
+    }
+    limiter->push (toLimiterCommand (command, factor));
+    if (auto const* t = std::get_if<SetThreshold<double>> (&command))
+    {
+        // seq_cst: stores from several threads are ordered, the last one wins.
+        threshold.exchange (t->value);
+    }
+}
+
+void SorrelOne::perform (Command const& command) noexcept
+{
+    if (auto const* amount = std::get_if<SaturationAmount> (&command))
+    {
+        // seq_cst: stores from several threads are ordered, the last one wins.
+        saturationDrive.exchange (amount->value * 2.3 + 0.1);
+        return;
+    }
+    limiter->perform (toLimiterCommand (command, factor));
+    if (auto const* t = std::get_if<SetThreshold<double>> (&command))
+        threshold.exchange (t->value);
+}
+
+void SorrelOne::update() noexcept { limiter->update(); }
+
+void SorrelOne::process (ProcessingContext<double> context) noexcept
+{
+    // One value of each atomic for the whole block.
+    auto const t = threshold.load();
+    auto const drive = saturationDrive.load();
+    auto const n = context.numSamples;
+    auto const oversampled = n * factor;
+
+    upsampler.process ({n, context.input, &upsampledBuffer, nullptr});
+    copyFrames (upsampledBuffer, preLimiterSignal.get(), oversampled);
+
+    auto gains = gsl::span<double> (saturationGain.data(), oversampled);
+    std::fill (gains.begin(), gains.end(), 1.0);
+    if (drive > 0.1)
+        saturateLinked (upsampledBuffer, gains, oversampled, t, drive);
+    // Aligns each saturation gain with the limiter's audio delay, for the display.
+    gainDelay->process (gains, gains, oversampled);
+
+    limiter->process ({oversampled, &upsampledBuffer, &limitedBuffer, nullptr});
+    downsampler.process ({oversampled, &limitedBuffer, context.output, nullptr});
+
+    auto* const __restrict reduction = gainReduction.get().data();
+    auto const* const __restrict delayedGains = gains.data();
+    for (std::size_t j = 0; j < oversampled; ++j)
+        reduction[j] *= delayedGains[j];
+    copyFrames (limitedBuffer, postLimiterSignal.get(), oversampled);
+}
+
+void SorrelOne::copyFrames (MultiChannelBuffer<double> const& source, std::vector<Frame>& frames,
+                            std::size_t n) const noexcept
+{
+    if (source.numChannels() == 0)
+        return;
+    // A mono model shows its one channel on both sides.
+    auto const* const __restrict left = source.channel (0).data();
+    auto const* const __restrict right = source.channel (source.numChannels() > 1 ? 1 : 0).data();
+    auto* const __restrict out = frames.data();
+    for (std::size_t j = 0; j < n; ++j)
+        out[j] = {left[j], right[j]};
+}
+} // namespace qm::dsp

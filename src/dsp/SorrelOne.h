@@ -1,0 +1,104 @@
+#pragma once
+
+#include "source/dsp/DelayLine.h"
+#include "source/dsp/IAudioProcessor.h"
+#include "source/dsp/LookAheadLimiter.h"
+#include "source/dsp/MultiChannelBuffer.h"
+#include "source/dsp/Protocol.h"
+#include "source/dsp/SampleRateConverter.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qm::dsp
+{
+/**
+ * The limiter model "Sorrel One": oversamples by the factor of the host rate, saturates softly
+ * above the threshold (stereo-linked, optional), limits with look-ahead at the threshold, clips
+ * hard, applies the output gain and downsamples. Time commands count host-rate samples and are
+ * scaled by the oversampling factor. Fills the owner's display vectors with the oversampled
+ * pre-limiter and post-limiter frames and the total gain reduction of each block.
+ * Move-only; allocates only at construction.
+ */
+class SorrelOne final : public IAudioProcessor<double, LimiterModelProtocol>
+{
+public:
+    using Command = IAudioProcessor<double, LimiterModelProtocol>::Command;
+    /** One oversampled display frame: channels 0 and 1. */
+    using Frame = std::array<double, 2>;
+
+    /**
+     * [main thread] Host rate sampleRate (Hz, > 0), numChannels channels, blocks of at most
+     * maxBlockSize host frames. The three vectors belong to the caller, outlive the model and
+     * hold at least maxBlockSize * oversampling factor entries. Throws std::bad_alloc or what
+     * the resamplers throw.
+     */
+    SorrelOne (double sampleRate, std::size_t numChannels, std::size_t maxBlockSize,
+               std::vector<Frame>& preLimiterSignal, std::vector<Frame>& postLimiterSignal,
+               std::vector<double>& gainReduction);
+
+    SorrelOne (SorrelOne const&) = delete;
+    SorrelOne& operator= (SorrelOne const&) = delete;
+    /** [main thread, no other thread using either] Transfers every member; the references keep
+     * pointing at the owner's vectors. */
+    SorrelOne (SorrelOne&& other) noexcept;
+    /** [main thread, no other thread using either] As the move constructor. */
+    SorrelOne& operator= (SorrelOne&& other) noexcept;
+    ~SorrelOne() override = default;
+
+    /** [any thread] Limiter commands are queued for the next block (times scaled by the
+     * factor); the threshold is also stored at once, the saturation amount applied at once. */
+    void push (Command const& command) noexcept override;
+
+    /** [audio thread, or before processing starts] Applies the command at once. */
+    void perform (Command const& command) noexcept override;
+
+    /** [audio thread] Once per block before process: the queued limiter commands take effect. */
+    void update() noexcept override;
+
+    /** [audio thread] numSamples host frames (at most the largest block); the input has the
+     * built channel count, the output at least that many channels. */
+    void process (ProcessingContext<double> context) noexcept override;
+
+    /** Total latency in host-rate samples, fixed at construction. */
+    std::size_t latency() const noexcept { return latencySamples; }
+
+    /** The oversampling factor F: 8, 4, 2 or 1. */
+    std::size_t oversamplingFactor() const noexcept { return factor; }
+
+    /** The limiter's look-ahead (its detector's maximum attack) in oversampled samples. */
+    std::size_t lookaheadSamples() const noexcept { return limiter->lookaheadSamples(); }
+
+    /** [any thread] Saturation drive: amount * 2.3 + 0.1; 0.1 and below is off. */
+    double getSaturationDrive() const noexcept { return saturationDrive.load(); }
+
+    /** [any thread] Linear threshold the saturation uses. */
+    double getThreshold() const noexcept { return threshold.load(); }
+
+    /** The look-ahead limiter. */
+    LookAheadLimiter<double, double> const& getLimiter() const noexcept { return *limiter; }
+
+private:
+    void copyFrames (MultiChannelBuffer<double> const& source, std::vector<Frame>& frames,
+                     std::size_t n) const noexcept;
+
+    std::reference_wrapper<std::vector<Frame>> preLimiterSignal;
+    std::reference_wrapper<std::vector<Frame>> postLimiterSignal;
+    std::reference_wrapper<std::vector<double>> gainReduction;
+    std::size_t factor;
+    std::vector<double> saturationGain;
+    std::optional<DelayLine<double>> gainDelay;
+    std::size_t latencySamples = 0;
+    MultiChannelBuffer<double> limitedBuffer;
+    MultiChannelBuffer<double> upsampledBuffer;
+    std::optional<LookAheadLimiter<double, double>> limiter;
+    SampleRateConverter upsampler;
+    SampleRateConverter downsampler;
+    std::atomic<double> saturationDrive{0.1};
+    std::atomic<double> threshold{1.0};
+};
+} // namespace qm::dsp
