@@ -116,7 +116,7 @@ void SorrelOneCeiling (benchmark::State& state)
     for (auto _ : state)
     {
         Model m (rate, block, static_cast<double> (state.range (1)) * 0.01);
-        qm::dsp::SampleRateConverter fourTimes (rate, 4.0 * rate, 0.45 * rate, 2, block);
+        qm::dsp::SampleRateConverter fourTimes (rate, 4.0 * rate, 0.49 * rate, 2, block);
         MultiChannelBuffer<double> input (2, block), output (2, block), upsampled (2, 4 * block);
         auto const blocks = static_cast<std::size_t> (10.0 * rate) / block;
         for (std::size_t b = 0; b < blocks; ++b)

@@ -3,8 +3,10 @@
 #include <cstring>
 
 // The hot loops are built twice: for the x86-64 baseline (SSE2) and for x86-64-v3 (AVX2 and
-// FMA), chosen once at load time, so the shipped binary runs on every x86-64 machine.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+// FMA), chosen once at load time, so the shipped binary runs on every x86-64 machine. The load-time
+// resolvers run before ThreadSanitizer's runtime starts, so sanitised builds keep one version.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) &&                            \
+    ! defined(__SANITIZE_THREAD__)
 #define R8B_HOT_LOOP __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #else
 #define R8B_HOT_LOOP
