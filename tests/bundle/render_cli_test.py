@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""render_cli_test.py TOOL BUNDLE
+
+Runs the lumenfold-render tool on generated WAV files and checks its exit status,
+messages and output files: length, channels, rate, latency alignment (bypass gives
+the input back sample for sample) and the output ceiling of both gain modes; then
+the error cases (unknown option, missing file, 3-channel file, --out equal to the
+input, an out-of-range value, a bad bundle), which must exit non-zero with a
+message and leave the input untouched. Standard library only.
+"""
+import hashlib
+import math
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+TOOL, BUNDLE = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+
+
+def write_pcm24(path, channels, rate, frames_fn, count):
+    """frames_fn(i) -> tuple of floats in -1..1, one per channel."""
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(3)
+        w.setframerate(rate)
+        data = bytearray()
+        for i in range(count):
+            for x in frames_fn(i):
+                v = max(-8388608, min(8388607, int(round(x * 8388607))))
+                data += struct.pack("<i", v)[:3]
+        w.writeframes(bytes(data))
+
+
+def read_float_wav(path):
+    with open(path, "rb") as f:
+        d = f.read()
+    assert d[:4] == b"RIFF" and d[8:12] == b"WAVE", "not RIFF/WAVE"
+    pos, fmt, data = 12, None, None
+    while pos + 8 <= len(d):
+        cid, size = d[pos:pos + 4], struct.unpack_from("<I", d, pos + 4)[0]
+        if cid == b"fmt ":
+            tag, ch, rate, _, _, bits = struct.unpack_from("<HHIIHH", d, pos + 8)
+            if tag == 0xFFFE:
+                tag = struct.unpack_from("<H", d, pos + 32)[0]
+            fmt = (tag, ch, rate, bits)
+        elif cid == b"data":
+            data = d[pos + 8:pos + 8 + size]
+        pos += 8 + size + (size & 1)
+    tag, ch, rate, bits = fmt
+    assert tag == 3 and bits == 32, f"not 32-bit float: tag {tag} bits {bits}"
+    samples = struct.unpack("<%df" % (len(data) // 4), data)
+    frames = [samples[i::ch] for i in range(ch)]
+    return ch, rate, frames
+
+
+def read_pcm24(path):
+    with wave.open(path, "rb") as w:
+        ch, n, raw = w.getnchannels(), w.getnframes(), w.readframes(w.getnframes())
+    values = [int.from_bytes(raw[i:i + 3], "little", signed=True) / 8388608.0
+              for i in range(0, len(raw), 3)]
+    return [values[c::ch] for c in range(ch)]
+
+
+def run(*args):
+    result = subprocess.run([TOOL, *args], capture_output=True, text=True, timeout=240)
+    return result.returncode, result.stdout, result.stderr
+
+
+def db(x):
+    return 20 * math.log10(x) if x > 0 else -math.inf
+
+
+def peak(frames):
+    return max(max(abs(v) for v in c) for c in frames)
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+work = tempfile.mkdtemp(prefix="lumenfold-render-test-")
+try:
+    rate, count = 44100, 44100 + 123
+    rng = random.Random(42)
+    # Loud stereo material: two tones, a burst of noise every 0.1 s, peaks at full scale.
+    def stereo(i):
+        t = i / rate
+        burst = (i % 4410) < 200
+        n = rng.uniform(-0.5, 0.5) if burst else 0.0
+        return (0.6 * math.sin(2 * math.pi * 220 * t) + 0.4 * math.sin(2 * math.pi * 1375 * t) + n,
+                0.6 * math.sin(2 * math.pi * 330 * t) + 0.4 * math.sin(2 * math.pi * 990 * t) - n)
+    src = os.path.join(work, "in.wav")
+    write_pcm24(src, 2, rate, lambda i: tuple(0.98 * v / 1.5 for v in stereo(i)), count)
+    mono = os.path.join(work, "mono.wav")
+    write_pcm24(mono, 1, rate, lambda i: (stereo(i)[0],), count)
+    three = os.path.join(work, "three.wav")
+    write_pcm24(three, 3, rate, lambda i: (0.1, 0.2, 0.3), 1000)
+    source = read_pcm24(src)
+    src_digest = digest(src)
+
+    # 1. Compensate mode: ceiling = threshold + compensate.
+    out = os.path.join(work, "out.wav")
+    rc, so, se = run(src, "--bundle", BUNDLE, "--threshold", "-6", "--compensate", "2",
+                     "--drive", "3", "--block", "256", "--out", out)
+    check(rc == 0, f"render exit {rc}: {se}")
+    if rc == 0:
+        ch, r, frames = read_float_wav(out)
+        check(ch == 2 and r == rate, f"output format {ch} ch {r} Hz")
+        check(len(frames[0]) == count, f"output length {len(frames[0])} != {count}")
+        check(db(peak(frames)) <= -4.0 + 0.1, f"compensate ceiling: peak {db(peak(frames)):.2f} dBFS > -4")
+        check(db(peak(frames)) >= -4.5, f"compensate ceiling not reached: {db(peak(frames)):.2f} dBFS")
+        check("latency:" in so and "dBTP" in so and "dBFS" in so, f"report lacks latency/peaks: {so}")
+        check(not os.path.exists(out + ".partial"), "partial file left behind")
+
+    # 2. Normalize mode: ceiling = normalize, whatever the threshold.
+    rc, so, se = run(src, "--bundle", BUNDLE, "--gain-mode", "normalize", "--threshold", "-12",
+                     "--normalize", "-3", "--out", out)
+    check(rc == 0, f"normalize render exit {rc}: {se}")
+    if rc == 0:
+        _, _, frames = read_float_wav(out)
+        p = db(peak(frames))
+        check(-3.5 <= p <= -3.0 + 0.1, f"normalize ceiling: peak {p:.2f} dBFS, want -3")
+
+    # 3. Bypass: the latency is compensated, so the output is the input, sample for sample.
+    rc, so, se = run(src, "--bundle", BUNDLE, "--bypass", "--block", "100", "--out", out)
+    check(rc == 0, f"bypass render exit {rc}: {se}")
+    if rc == 0:
+        _, _, frames = read_float_wav(out)
+        worst = max(abs(a - b) for c in range(2) for a, b in zip(frames[c], source[c]))
+        check(len(frames[0]) == count and worst < 1e-6,
+              f"bypassed output is not the aligned input (largest difference {worst})")
+
+    # 4. Mono in, mono out; default output name beside the input.
+    rc, so, se = run(mono, "--bundle", BUNDLE, "-q")
+    default_out = os.path.join(work, "mono-lumenfold.wav")
+    check(rc == 0 and os.path.exists(default_out), f"mono render exit {rc}: {se}")
+    if rc == 0:
+        ch, _, frames = read_float_wav(default_out)
+        check(ch == 1 and len(frames[0]) == count, f"mono output {ch} ch, {len(frames[0])} frames")
+        check(se == "", f"--quiet still printed: {se}")
+
+    # 5. The demo piece, without an input file.
+    demo_out = os.path.join(work, "demo.wav")
+    rc, so, se = run("--bundle", BUNDLE, "--out", demo_out)
+    check(rc == 0, f"demo render exit {rc}: {se}")
+    if rc == 0:
+        ch, r, frames = read_float_wav(demo_out)
+        check(ch == 2 and r == 48000 and len(frames[0]) == 6 * 48000,
+              f"demo output {ch} ch {r} Hz {len(frames[0])} frames")
+        check(db(peak(frames)) <= -1.0 + 0.1, f"demo peak {db(peak(frames)):.2f} dBFS above the default ceiling")
+        check("rendered" in se, f"no final progress line: {se}")
+
+    # 6. Errors: a non-zero exit and a message naming the fault; the input stays intact.
+    relative_same = os.path.relpath(src)
+    not_audio = os.path.join(work, "notes.wav")
+    with open(not_audio, "w") as f:
+        f.write("not audio at all\n")
+    errors = [
+        (["--frobnicate", src], "unknown option"),
+        ([os.path.join(work, "missing.wav"), "--bundle", BUNDLE], "cannot read"),
+        ([three, "--bundle", BUNDLE, "--out", out], "channels"),
+        ([not_audio, "--bundle", BUNDLE, "--out", out], "cannot read"),
+        ([src, "--bundle", BUNDLE, "--out", os.path.join(work, "no", "such", "o.wav")], "no folder"),
+        ([src, "--bundle", BUNDLE, "--out", src], "is the input"),
+        ([src, "--bundle", BUNDLE, "--out", relative_same], "is the input"),
+        ([src, "--bundle", BUNDLE, "--out", os.path.join(work, ".", "in.wav")], "is the input"),
+        ([src, "--bundle", BUNDLE, "--threshold", "5", "--out", out], "outside its range"),
+        ([src, "--bundle", os.path.join(work, "Nothing.vst3"), "--out", out], "no VST3 module"),
+        ([src, "--block", "0"], "--block"),
+    ]
+    for args, message in errors:
+        rc, so, se = run(*args)
+        check(rc != 0, f"{args}: exit 0")
+        check(message in se, f"{args}: message '{se.strip()}' lacks '{message}'")
+    check(digest(src) == src_digest, "the input file was changed")
+
+    rc, so, se = run("--help")
+    check(rc == 0 and "latency" in so.lower() and "--gain-mode" in so, "help text")
+finally:
+    shutil.rmtree(work, ignore_errors=True)
+
+if failures:
+    print(f"{len(failures)} check(s) failed")
+    sys.exit(1)
+print("all render tool checks passed")

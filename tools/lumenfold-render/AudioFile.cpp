@@ -1,0 +1,76 @@
+#include "tools/lumenfold-render/AudioFile.h"
+
+#include <sndfile.h>
+
+#include <stdexcept>
+
+namespace qm::render
+{
+AudioFileReader::AudioFileReader (const std::string& path)
+{
+    SF_INFO info{};
+    file = sf_open (path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        throw std::runtime_error ("cannot read '" + path + "': " + sf_strerror (nullptr));
+    channelCount = info.channels;
+    rate = static_cast<double> (info.samplerate);
+    frameCount = info.frames;
+    // libsndfile gives floating-point files unscaled; integer files are scaled to -1..1.
+    sf_command (file, SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);
+}
+
+AudioFileReader::~AudioFileReader()
+{
+    if (file != nullptr)
+        sf_close (file);
+}
+
+std::size_t AudioFileReader::read (double* out, std::size_t count)
+{
+    const sf_count_t got = sf_readf_double (file, out, static_cast<sf_count_t> (count));
+    if (got < 0 || (got == 0 && sf_error (file) != SF_ERR_NO_ERROR))
+        throw std::runtime_error (std::string ("read error: ") + sf_strerror (file));
+    return static_cast<std::size_t> (got);
+}
+
+AudioFileWriter::AudioFileWriter (const std::string& path, int channels, double sampleRate)
+    : channelCount (channels)
+    , filePath (path)
+{
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = static_cast<int> (sampleRate);
+    // RF64 that turns into a plain WAV on closing unless the data passed 4 GiB.
+    info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
+    file = sf_open (path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        throw std::runtime_error ("cannot write '" + path + "': " + sf_strerror (nullptr));
+    sf_command (file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    // Float output is kept as it is: no clipping, no normalisation.
+    sf_command (file, SFC_SET_CLIPPING, nullptr, SF_FALSE);
+}
+
+AudioFileWriter::~AudioFileWriter()
+{
+    if (file != nullptr)
+        sf_close (file);
+}
+
+void AudioFileWriter::write (const double* frames, std::size_t count)
+{
+    const sf_count_t wrote = sf_writef_double (file, frames, static_cast<sf_count_t> (count));
+    if (wrote != static_cast<sf_count_t> (count))
+        throw std::runtime_error ("cannot write '" + filePath + "': " + sf_strerror (file));
+}
+
+void AudioFileWriter::close()
+{
+    if (file == nullptr)
+        return;
+    sf_write_sync (file);
+    const int result = sf_close (file);
+    file = nullptr;
+    if (result != 0)
+        throw std::runtime_error ("cannot finish '" + filePath + "': " + sf_error_number (result));
+}
+} // namespace qm::render

@@ -1,0 +1,215 @@
+#include "tools/lumenfold-render/Options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+namespace qm::render
+{
+namespace
+{
+struct ParameterOption
+{
+    const char* option;
+    const char* parameter;
+};
+
+// Command-line names of the plug-in's parameters.
+constexpr std::array<ParameterOption, 6> parameterOptions{{
+    {"--drive", "drive"},
+    {"--threshold", "threshold"},
+    {"--normalize", "normalize"},
+    {"--compensate", "compensate"},
+    {"--preserve", "Sr1:preserve"},
+    {"--saturate", "Sr1:saturate"},
+}};
+
+double parseNumber (const std::string& option, const std::string& text)
+{
+    double value = 0.0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto [ptr, error] = std::from_chars (begin, end, value);
+    if (error != std::errc() || ptr != end || begin == end || ! std::isfinite (value))
+        throw UsageError (option + " needs a number, not '" + text + "'");
+    return value;
+}
+
+int parseInteger (const std::string& option, const std::string& text, int low, int high)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars (text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty() || value < low || value > high)
+    {
+        throw UsageError (option + " needs a whole number from " + std::to_string (low) + " to " +
+                          std::to_string (high) + ", not '" + text + "'");
+    }
+    return value;
+}
+} // namespace
+
+Options parseOptions (const std::vector<std::string>& args)
+{
+    Options options;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        std::string arg = args[i];
+        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-")
+        {
+            if (! options.input.empty())
+                throw UsageError ("more than one input file: '" + options.input + "' and '" + arg +
+                                  "'");
+            if (arg.empty())
+                throw UsageError ("empty input file name");
+            options.input = arg;
+            continue;
+        }
+        if (arg == "--")
+        {
+            onlyFiles = true;
+            continue;
+        }
+
+        // --name=value and --name value are both accepted.
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find ('='); arg.rfind ("--", 0) == 0 && eq != std::string::npos)
+        {
+            inlineValue = arg.substr (eq + 1);
+            arg.resize (eq);
+        }
+        auto value = [&]() -> std::string
+        {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 >= args.size())
+                throw UsageError (arg + " needs a value");
+            return args[++i];
+        };
+        auto noValue = [&]
+        {
+            if (inlineValue)
+                throw UsageError (arg + " takes no value");
+        };
+
+        if (arg == "-h" || arg == "--help")
+        {
+            noValue();
+            options.help = true;
+        }
+        else if (arg == "-o" || arg == "--out")
+        {
+            options.output = value();
+            if (options.output.empty())
+                throw UsageError ("--out needs a file name");
+        }
+        else if (arg == "--bundle")
+        {
+            options.bundle = value();
+            if (options.bundle.empty())
+                throw UsageError ("--bundle needs a path");
+        }
+        else if (arg == "--block")
+            options.blockSize = parseInteger (arg, value(), 1, 65536);
+        else if (arg == "--rate")
+            options.demoRate = parseInteger (arg, value(), 8000, 384000);
+        else if (arg == "--gain-mode")
+        {
+            const std::string mode = value();
+            if (mode == "compensate")
+                options.gainMode = GainMode::compensate;
+            else if (mode == "normalize")
+                options.gainMode = GainMode::normalize;
+            else
+                throw UsageError ("--gain-mode is 'compensate' or 'normalize', not '" + mode + "'");
+        }
+        else if (arg == "--bypass")
+        {
+            noValue();
+            options.bypass = true;
+        }
+        else if (arg == "--list-params")
+        {
+            noValue();
+            options.listParameters = true;
+        }
+        else if (arg == "-q" || arg == "--quiet")
+        {
+            noValue();
+            options.quiet = true;
+        }
+        else
+        {
+            bool known = false;
+            for (const auto& p : parameterOptions)
+            {
+                if (arg == p.option)
+                {
+                    options.parameters.emplace_back (p.parameter, parseNumber (arg, value()));
+                    known = true;
+                    break;
+                }
+            }
+            if (! known)
+                throw UsageError ("unknown option '" + arg + "' (see --help)");
+        }
+    }
+    return options;
+}
+
+std::string defaultOutputPath (const std::string& input)
+{
+    if (input.empty())
+        return "lumenfold-demo.wav";
+    std::filesystem::path path (input);
+    const auto stem = path.stem().string();
+    return (path.parent_path() / (stem + "-lumenfold.wav")).string();
+}
+
+std::string usageText (const std::string& program)
+{
+    return "Usage: " + program + R"( [options] [INPUT]
+
+Renders INPUT (WAV, FLAC or any other format libsndfile reads; mono or stereo)
+through the Lumenfold VST3 plug-in at the file's own sample rate and writes a
+32-bit float WAV file. Mono input is fed to both plug-in channels and written
+as mono. Without INPUT a built-in demo piece (6 s of loud stereo music) is
+rendered to lumenfold-demo.wav.
+
+The plug-in's latency is compensated: the first LATENCY output frames are
+dropped and the tail is flushed with silence, so the output lines up sample
+for sample with the input and has its length. Half a second of silence is run
+through the plug-in before the input (and dropped), so that its parameter
+smoothing has settled when the audio starts.
+
+Prints the reported latency and the sample peak (dBFS) and true peak (dBTP,
+4x oversampled) of the input and the output.
+
+Options:
+  -o, --out FILE        output file (default: INPUT-lumenfold.wav beside the
+                        input; never the input itself)
+      --bundle PATH     Lumenfold.vst3 bundle or its .so (default: the build
+                        tree's bundle, then ~/.vst3/Lumenfold.vst3)
+      --block N         frames per process call, 1..65536 (default 512)
+      --threshold DB    limiter threshold, -20..0 dB
+      --drive DB        input gain, -10..20 dB
+      --normalize DB    output ceiling in normalize mode, -20..0 dB
+      --compensate DB   output gain in compensate mode, -10..20 dB
+      --preserve PCT    transient preservation, 0..100 %
+      --saturate PCT    soft saturation, 0..100 %
+      --gain-mode MODE  'compensate' (ceiling = threshold + compensate) or
+                        'normalize' (ceiling = normalize)
+      --bypass          switch on the plug-in's own bypass
+      --rate HZ         sample rate of the demo piece (default 48000)
+      --list-params     print the plug-in's parameters and exit
+  -q, --quiet           no progress messages on stderr
+  -h, --help            this text
+
+Exit status: 0 done, 1 failure (file, bundle or plug-in), 2 bad command line.
+)";
+}
+} // namespace qm::render
