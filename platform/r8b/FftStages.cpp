@@ -44,8 +44,7 @@ PartitionedCore::PartitionedCore (std::size_t blockSize_, std::size_t partitions
     , bins (blockSize_ + 1)
     , historyRe (streams, std::vector<double> (partitions * bins, 0.0))
     , historyIm (streams, std::vector<double> (partitions * bins, 0.0))
-    , accRe (bins, 0.0)
-    , accIm (bins, 0.0)
+    , products (streams * partitions)
     , time (2 * blockSize_)
     , spectrum (2 * bins)
 {
@@ -110,32 +109,22 @@ void PartitionedCore::pushSpectrum (std::size_t s, const double* samples) noexce
     }
 }
 
-void PartitionedCore::clearAccumulator() noexcept
+void PartitionedCore::convolve (const FilterSpectrum* const* filters, std::size_t count,
+                                double* out) noexcept
 {
-    std::fill (accRe.begin(), accRe.end(), 0.0);
-    std::fill (accIm.begin(), accIm.end(), 0.0);
-}
-
-void PartitionedCore::accumulate (std::size_t s, const FilterSpectrum& filter) noexcept
-{
-    for (std::size_t k = 0; k < partitions; ++k)
+    std::size_t used = 0;
+    for (std::size_t s = 0; s < count && s < historyRe.size(); ++s)
     {
-        // Partition k meets the input spectrum of k blocks ago.
-        const std::size_t slot = (head + partitions - k) % partitions;
-        simd::complexMultiplyAdd (accRe.data(), accIm.data(), historyRe[s].data() + slot * bins,
-                                  historyIm[s].data() + slot * bins, filter.re.data() + k * bins,
-                                  filter.im.data() + k * bins, bins);
+        for (std::size_t k = 0; k < partitions; ++k)
+        {
+            // Partition k meets the input spectrum of k blocks ago.
+            const std::size_t slot = (head + partitions - k) % partitions;
+            products[used++] = {historyRe[s].data() + slot * bins,
+                                historyIm[s].data() + slot * bins, filters[s]->re.data() + k * bins,
+                                filters[s]->im.data() + k * bins};
+        }
     }
-}
-
-void PartitionedCore::inverse (double* out) noexcept
-{
-    double* complexBins = spectrum.data();
-    for (std::size_t b = 0; b < bins; ++b)
-    {
-        complexBins[2 * b] = accRe[b];
-        complexBins[2 * b + 1] = accIm[b];
-    }
+    simd::sumOfProducts (products.data(), used, spectrum.data(), bins);
     fftw_execute (static_cast<fftw_plan> (inversePlan));
     // Overlap-save: the second half holds the P linear-convolution outputs.
     std::memcpy (out, time.data() + size, sizeof (double) * size);
@@ -199,9 +188,8 @@ void FftInterpolator::processBlock() noexcept
     core.pushSpectrum (0, input.data());
     for (std::size_t r = 0; r < 2; ++r)
     {
-        core.clearAccumulator();
-        core.accumulate (0, branches[r]);
-        core.inverse (ready[r].data());
+        const PartitionedCore::FilterSpectrum* filter = &branches[r];
+        core.convolve (&filter, 1, ready[r].data());
     }
     core.advance();
     std::copy (input.begin() + static_cast<long> (size), input.end(), input.begin());
@@ -261,10 +249,8 @@ void FftDecimator::processBlock() noexcept
     const std::size_t size = core.blockSize();
     core.pushSpectrum (0, input[0].data());
     core.pushSpectrum (1, input[1].data());
-    core.clearAccumulator();
-    core.accumulate (0, branches[0]);
-    core.accumulate (1, branches[1]);
-    core.inverse (ready.data());
+    const PartitionedCore::FilterSpectrum* filters[] = {&branches[0], &branches[1]};
+    core.convolve (filters, 2, ready.data());
     core.advance();
     for (auto& stream : input)
         std::copy (stream.begin() + static_cast<long> (size), stream.end(), stream.begin());

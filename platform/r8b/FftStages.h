@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/r8b/Simd.h"
 #include "platform/r8b/Stage.h"
 
 namespace r8b
@@ -50,12 +51,12 @@ public:
 
     /** Transforms the 2 P samples of stream s into its newest history slot. [audio thread] */
     void pushSpectrum (std::size_t s, const double* samples) noexcept;
-    /** Clears the accumulator. [audio thread] */
-    void clearAccumulator() noexcept;
-    /** Adds stream s's history convolved with the filter to the accumulator. [audio thread] */
-    void accumulate (std::size_t s, const FilterSpectrum& filter) noexcept;
-    /** Inverse transform of the accumulator; writes the P valid outputs. [audio thread] */
-    void inverse (double* out) noexcept;
+    /**
+     * Sums stream s's history convolved with filters[s] over the streams s below count (at
+     * most the stream count), transforms the sum back and writes the P valid outputs.
+     * [audio thread]
+     */
+    void convolve (const FilterSpectrum* const* filters, std::size_t count, double* out) noexcept;
     /** Advances the history after every stream of a block has been pushed. [audio thread] */
     void advance() noexcept;
 
@@ -68,10 +69,9 @@ private:
     std::size_t head = 0;
     std::vector<std::vector<double>> historyRe; // per stream: partitions × bins
     std::vector<std::vector<double>> historyIm;
-    std::vector<double> accRe;
-    std::vector<double> accIm;
-    FftBuffer time;     // 2 P real samples
-    FftBuffer spectrum; // P + 1 interleaved complex bins
+    std::vector<simd::SpectrumProduct> products; // streams × partitions, filled per block
+    FftBuffer time;                              // 2 P real samples
+    FftBuffer spectrum;                          // P + 1 interleaved complex bins
     void* forwardPlan = nullptr;
     void* inversePlan = nullptr;
 };

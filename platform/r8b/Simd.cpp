@@ -79,16 +79,56 @@ R8B_HOT_LOOP void firBlock (const double* taps, std::size_t length, const double
     }
 }
 
-R8B_HOT_LOOP void complexMultiplyAdd (double* __restrict accRe, double* __restrict accIm,
-                                      const double* __restrict xRe, const double* __restrict xIm,
-                                      const double* __restrict hRe, const double* __restrict hIm,
-                                      std::size_t n) noexcept
+R8B_HOT_LOOP void sumOfProducts (const SpectrumProduct* products, std::size_t count, double* out,
+                                 std::size_t n) noexcept
 {
-#pragma omp simd
-    for (std::size_t i = 0; i < n; ++i)
+    // Eight bins stay in registers across all products: the sums are never stored until the
+    // end, and each product is read once.
+    constexpr std::size_t Width = 8;
+    std::size_t b = 0;
+    for (; b + Width <= n; b += Width)
     {
-        accRe[i] += xRe[i] * hRe[i] - xIm[i] * hIm[i];
-        accIm[i] += xRe[i] * hIm[i] + xIm[i] * hRe[i];
+        Vec4 re0 = {};
+        Vec4 re1 = {};
+        Vec4 im0 = {};
+        Vec4 im1 = {};
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const SpectrumProduct& p = products[k];
+            const Vec4 xr0 = load (p.xRe + b);
+            const Vec4 xr1 = load (p.xRe + b + 4);
+            const Vec4 xi0 = load (p.xIm + b);
+            const Vec4 xi1 = load (p.xIm + b + 4);
+            const Vec4 hr0 = load (p.hRe + b);
+            const Vec4 hr1 = load (p.hRe + b + 4);
+            const Vec4 hi0 = load (p.hIm + b);
+            const Vec4 hi1 = load (p.hIm + b + 4);
+            re0 += xr0 * hr0 - xi0 * hi0;
+            re1 += xr1 * hr1 - xi1 * hi1;
+            im0 += xr0 * hi0 + xi0 * hr0;
+            im1 += xr1 * hi1 + xi1 * hr1;
+        }
+        double* o = out + 2 * b;
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            o[2 * i] = re0[i];
+            o[2 * i + 1] = im0[i];
+            o[2 * i + 8] = re1[i];
+            o[2 * i + 9] = im1[i];
+        }
+    }
+    for (; b < n; ++b)
+    {
+        double re = 0.0;
+        double im = 0.0;
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const SpectrumProduct& p = products[k];
+            re += p.xRe[b] * p.hRe[b] - p.xIm[b] * p.hIm[b];
+            im += p.xRe[b] * p.hIm[b] + p.xIm[b] * p.hRe[b];
+        }
+        out[2 * b] = re;
+        out[2 * b + 1] = im;
     }
 }
 } // namespace r8b::simd

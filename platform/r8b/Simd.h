@@ -11,10 +11,20 @@ namespace r8b::simd
 void firBlock (const double* taps, std::size_t length, const double* x, double* y, std::size_t n,
                bool accumulate) noexcept;
 
+/** One product of a sum of spectra: x * h, each on split real and imaginary arrays. */
+struct SpectrumProduct
+{
+    const double* xRe;
+    const double* xIm;
+    const double* hRe;
+    const double* hIm;
+};
+
 /**
- * Complex multiply-accumulate on split arrays: acc += x * h for n bins.
- * [any thread; no allocation]
+ * out = the sum over the count products of x * h, for n bins, written as interleaved complex
+ * values (real, imaginary) into 2 n doubles. The products are added in the order given, bin by
+ * bin. [any thread; no allocation]
  */
-void complexMultiplyAdd (double* accRe, double* accIm, const double* xRe, const double* xIm,
-                         const double* hRe, const double* hIm, std::size_t n) noexcept;
+void sumOfProducts (const SpectrumProduct* products, std::size_t count, double* out,
+                    std::size_t n) noexcept;
 } // namespace r8b::simd

@@ -6,10 +6,62 @@
 #include <cmath>
 #include <limits>
 
+// The per-block passes are built for the x86-64 baseline and for x86-64-v3 (AVX2), chosen once
+// at load time. The load-time resolvers run before ThreadSanitizer's runtime starts, so
+// sanitised builds keep one version.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) &&                            \
+    ! defined(__SANITIZE_THREAD__)
+#define QM_DETECTOR_HOT_LOOP __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+#define QM_DETECTOR_HOT_LOOP
+#endif
+
 namespace qm::dsp
 {
 namespace
 {
+/** peaks[j] = the largest magnitude of sample j over the channels, 0 when there are none; a
+ * sample that is not a number is passed over. */
+QM_DETECTOR_HOT_LOOP void loudestMagnitudes (IMultiChannelBuffer<double> const& input,
+                                             double* __restrict peaks, std::size_t n) noexcept
+{
+    if (input.numChannels() == 0)
+    {
+        std::fill_n (peaks, n, 0.0);
+        return;
+    }
+    {
+        // max (0, |x|) is |x|, and 0 for a sample that is not a number.
+        auto const* const __restrict samples = input.channel (0).data();
+        for (std::size_t j = 0; j < n; ++j)
+            peaks[j] = std::max (0.0, std::abs (samples[j]));
+    }
+    for (std::size_t c = 1; c < input.numChannels(); ++c)
+    {
+        auto const* const __restrict samples = input.channel (c).data();
+        for (std::size_t j = 0; j < n; ++j)
+            peaks[j] = std::max (peaks[j], std::abs (samples[j]));
+    }
+}
+
+/** ratios[j] = max (1, ratios[j] / t): the over-threshold ratio of a magnitude. */
+QM_DETECTOR_HOT_LOOP void overThresholdRatios (double* __restrict ratios, std::size_t n,
+                                               double t) noexcept
+{
+    // max (1, a / t) is a / t when a > t and 1 otherwise; written without a branch so that the
+    // loop vectorises.
+    for (std::size_t j = 0; j < n; ++j)
+        ratios[j] = std::max (1.0, ratios[j] / t);
+}
+
+/** gains[j] = 1 / ratios[j]. */
+QM_DETECTOR_HOT_LOOP void reciprocals (double const* __restrict ratios, double* __restrict gains,
+                                       std::size_t n) noexcept
+{
+    for (std::size_t j = 0; j < n; ++j)
+        gains[j] = 1.0 / ratios[j];
+}
+
 double releaseCoefficientFor (std::size_t releaseSamples) noexcept
 {
     // After releaseSamples steps the release has covered 99 % of the way (-40 dB).
@@ -24,18 +76,16 @@ std::int32_t toHoldLength (std::size_t samples) noexcept
 
 Detector::Detector (std::vector<double>& gainReduction, std::size_t attack,
                     std::pair<std::size_t, std::size_t> attackRange, std::size_t hold,
-                    std::size_t numChannels, std::size_t maxBlockSize)
+                    std::size_t /* numChannels: every channel shares one delayed peak */,
+                    std::size_t maxBlockSize)
     : gainReduction (gainReduction)
-    , delayedInput (numChannels, maxBlockSize)
-    // Room for a whole block beyond the largest delay keeps the lines on their bulk-copy path.
-    , inputDelay (numChannels, attackRange.second - attack, attackRange.second + maxBlockSize + 1)
+    , peakDelay (attackRange.second + maxBlockSize + 1, attackRange.second - attack)
     , holdLength (toHoldLength (hold + attack))
     , smoothing (attack == 0 ? 1 : attack, attackRange.second, maxBlockSize)
     , releaseCoefficient (releaseCoefficientFor (attack))
     , attackRange (attackRange)
     , attack (attack)
     , hold (hold)
-    , scratch (maxBlockSize, 0.0)
 {
 }
 
@@ -59,7 +109,7 @@ void Detector::setAttack (std::size_t samples) noexcept
 {
     attack =
         samples < attackRange.first ? attackRange.first : std::min (samples, attackRange.second);
-    inputDelay.perform (SetDelaySamples{attackRange.second - attack});
+    peakDelay.setDelay (attackRange.second - attack);
     rebuildHoldLength();
     smoothing.setStageLength (attack < 3 ? 1 : attack / 3);
 }
@@ -76,20 +126,23 @@ void Detector::rebuildHoldLength() noexcept
     holdLength = newLength;
 }
 
-void Detector::holdAndRelease (double* ratios, std::size_t n) noexcept
+namespace
 {
-    // Peak hold with two candidates (the held peak and the largest ratio seen since it was
-    // taken), then the release. The state lives in locals so the loop keeps it in registers.
-    auto const floor = floorValue;
-    auto const length = holdLength;
-    auto const r = releaseCoefficient;
-    auto peak = heldPeak;
-    auto candidate = nextPeak;
-    auto counter = holdCounter;
-    auto released = envelope;
-    for (std::size_t j = 0; j < n; ++j)
+/** The peak hold with two candidates (the held peak and the largest ratio seen since it was
+ * taken), then the release; the detector's state copied into locals so that the loop keeps it in
+ * registers. */
+struct HoldAndRelease
+{
+    double floor;
+    std::int32_t length;
+    double r;
+    double peak;
+    double candidate;
+    std::int32_t counter;
+    double released;
+
+    [[gnu::always_inline]] double operator() (double x) noexcept
     {
-        auto const x = ratios[j];
         auto y = floor;
         if (x > peak)
         {
@@ -134,42 +187,41 @@ void Detector::holdAndRelease (double* ratios, std::size_t n) noexcept
             }
         }
         released = std::max (y, (released - y) * r + y);
-        ratios[j] = released;
+        return released;
     }
-    heldPeak = peak;
-    nextPeak = candidate;
-    holdCounter = counter;
-    envelope = released;
+};
+} // namespace
+
+void Detector::holdReleaseAndSmooth (double* ratios, std::size_t n) noexcept
+{
+    HoldAndRelease step{floorValue,  holdLength, releaseCoefficient, heldPeak, nextPeak,
+                        holdCounter, envelope};
+    // One pass: the release's recurrence and the three running sums overlap.
+    smoothing.processWith (ratios, n,
+                           [&step, ratios] (std::size_t j) noexcept { return step (ratios[j]); });
+    heldPeak = step.peak;
+    nextPeak = step.candidate;
+    holdCounter = step.counter;
+    envelope = step.released;
 }
 
 void Detector::process (ProcessingContext<double> context) noexcept
 {
     auto const n = context.numSamples;
-    inputDelay.process ({n, context.input, &delayedInput, nullptr});
+    auto* const ratios = gainReduction.data();
+    // Every channel is delayed alike, so the loudest magnitude is taken first and only that one
+    // stream goes through the delay: max over c of |delayed x_c| = delayed max over c of |x_c|.
+    loudestMagnitudes (*context.input, ratios, n);
+    peakDelay.process ({ratios, n}, {ratios, n}, n);
+    // max over c of (|x_c| / t) = (max over c of |x_c|) / t: division is monotonic.
+    overThresholdRatios (ratios, n, threshold);
 
-    auto* const __restrict ratios = gainReduction.data();
-    std::fill_n (ratios, n, 1.0);
-    auto const t = threshold;
-    for (std::size_t c = 0; c < delayedInput.numChannels(); ++c)
-    {
-        auto const* const __restrict samples = std::as_const (delayedInput).channel (c).data();
-        for (std::size_t j = 0; j < n; ++j)
-        {
-            // max (1, a / t) is a / t when a > t and 1 otherwise, also for a that is not a
-            // number; written without a branch so that the loop vectorises.
-            auto const v = std::max (1.0, std::abs (samples[j]) / t);
-            ratios[j] = std::max (ratios[j], v);
-        }
-    }
-
-    holdAndRelease (ratios, n);
-    smoothing.process ({ratios, n}, scratch, n);
+    holdReleaseAndSmooth (ratios, n);
 
     if (context.output->numChannels() == 0)
         return;
-    auto* const __restrict gains = context.output->channel (0).data();
-    for (std::size_t j = 0; j < n; ++j)
-        gains[j] = 1.0 / ratios[j];
+    auto* const gains = context.output->channel (0).data();
+    reciprocals (ratios, gains, n);
     for (std::size_t c = 1; c < context.output->numChannels(); ++c)
         std::copy_n (gains, n, context.output->channel (c).data());
 }

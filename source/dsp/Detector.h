@@ -1,9 +1,8 @@
 #pragma once
 
-#include "source/dsp/Delay.h"
+#include "source/dsp/DelayLine.h"
 #include "source/dsp/IAudioProcessor.h"
 #include "source/dsp/MovingAverageFilter.h"
-#include "source/dsp/MultiChannelBuffer.h"
 #include "source/dsp/Protocol.h"
 
 #include <cstddef>
@@ -66,10 +65,7 @@ public:
     std::int32_t holdCounterSamples() const noexcept { return holdCounter; }
 
     /** The input delay in samples: maximum attack - attack. */
-    std::size_t inputDelaySamples() const noexcept
-    {
-        return inputDelay.numChannels() > 0 ? inputDelay.getDelay (0) : attackRange.second - attack;
-    }
+    std::size_t inputDelaySamples() const noexcept { return peakDelay.getDelay(); }
 
     /** Per-sample release coefficient, 0.01^(1 / release samples). */
     double getReleaseCoefficient() const noexcept { return releaseCoefficient; }
@@ -81,13 +77,14 @@ public:
     MovingAverageFilter<3> const& getSmoothing() const noexcept { return smoothing; }
 
 private:
-    void holdAndRelease (double* ratios, std::size_t n) noexcept;
+    void holdReleaseAndSmooth (double* ratios, std::size_t n) noexcept;
     void setAttack (std::size_t samples) noexcept;
     void rebuildHoldLength() noexcept;
 
     std::vector<double>& gainReduction;
-    MultiChannelBuffer<double> delayedInput;
-    Delay<double> inputDelay;
+    // The loudest magnitude of each frame, delayed by maximum attack - attack; room for a whole
+    // block beyond the largest delay keeps the line on its bulk-copy path.
+    DelayLine<double> peakDelay;
     std::int32_t holdLength;
     std::int32_t holdCounter = -1;
     double floorValue = 0.0;
@@ -100,6 +97,5 @@ private:
     std::pair<std::size_t, std::size_t> attackRange;
     std::size_t attack;
     std::size_t hold;
-    std::vector<double> scratch;
 };
 } // namespace qm::dsp

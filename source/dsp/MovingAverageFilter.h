@@ -1,10 +1,9 @@
 #pragma once
 
-#include "source/dsp/DelayLine.h"
-
 #include <gsl/span>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -19,57 +18,33 @@ class MovingAverageFilter<1, void>
 {
 public:
     /** Averages the last length values (clamped to 1..maxLength); the window holds up to
-     * maxLength (at least 1) values. Blocks of up to maxBlockSize values take the window's
-     * bulk-copy path. Starts from zeros. Throws std::bad_alloc. */
-    MovingAverageFilter (std::size_t length, std::size_t maxLength, std::size_t maxBlockSize = 0)
+     * maxLength (at least 1) values. The block size is accepted for compatibility; blocks of any
+     * length take the same path. Starts from zeros. Throws std::bad_alloc. */
+    MovingAverageFilter (std::size_t length, std::size_t maxLength, std::size_t = 0)
         : length (std::clamp (length, std::size_t{1}, std::max (maxLength, std::size_t{1})))
         , maxLength (std::max (maxLength, std::size_t{1}))
-        , window (maxBlockSize > 0 ? this->maxLength + maxBlockSize + 1 : this->maxLength,
-                  this->length)
+        , inverseLength (1.0 / static_cast<double> (this->length))
+        , window (this->maxLength, 0.0)
+        , readPosition (this->maxLength - this->length)
     {
     }
 
-    /** Takes one value and returns the mean of the last length values (zeros before the first). */
+    /** Takes one value and returns the mean of the last length values (zeros before the first).
+     * The mean is the running sum times 1 / length, within one unit in the last place of the
+     * quotient. */
     double process (double value) noexcept
     {
-        auto const leaving = window.processSample (value);
-        return accumulate (value, leaving) / static_cast<double> (length);
+        auto const leaving = exchange (value);
+        return accumulate (value, leaving) * inverseLength;
     }
 
-    /** Replaces the first n values (in place) with the running means; scratch holds at least n
-     * samples and is overwritten. Same results as n calls of process (value). */
-    void process (gsl::span<double> values, gsl::span<double> scratch, std::size_t n) noexcept
+    /** Replaces the first n values (in place) with the running means; scratch is not used. Same
+     * results as n calls of process (value). */
+    void process (gsl::span<double> values, gsl::span<double>, std::size_t n) noexcept
     {
-        if (n == 0)
-            return;
-        window.process (values, scratch, n);
-        // The same steps as accumulate, on locals so that the loop keeps them in registers.
-        auto* const __restrict v = values.data();
-        auto const* const __restrict leaving = scratch.data();
-        auto const count = length;
-        auto running = sum;
-        auto fresh = freshSum;
-        auto since = samplesSinceResync;
-        lastValue = v[n - 1];
+        auto* const v = values.data();
         for (std::size_t j = 0; j < n; ++j)
-        {
-            if (++since >= count)
-            {
-                running = fresh;
-                fresh = 0.0;
-                since = 0;
-            }
-            auto const value = v[j];
-            running += value - leaving[j];
-            fresh += value;
-            v[j] = running;
-        }
-        sum = running;
-        freshSum = fresh;
-        samplesSinceResync = since;
-        auto const divisor = static_cast<double> (count);
-        for (std::size_t j = 0; j < n; ++j)
-            v[j] /= divisor;
+            v[j] = process (v[j]);
     }
 
     /**
@@ -84,9 +59,10 @@ public:
             return;
         sum = sum * (static_cast<double> (newLength) / static_cast<double> (length));
         length = newLength;
+        inverseLength = 1.0 / static_cast<double> (newLength);
         samplesSinceResync = 0;
         freshSum = lastValue;
-        window.setDelay (newLength);
+        readPosition = (writePosition + maxLength - newLength) % maxLength;
     }
 
     /** Number of values averaged, 1..maxLength(). */
@@ -99,6 +75,22 @@ public:
     double mean() const noexcept { return sum / static_cast<double> (length); }
 
 private:
+    template <std::size_t, typename>
+    friend class MovingAverageFilter;
+
+    /** Stores value in the window and returns the value taken length steps before it. */
+    double exchange (double value) noexcept
+    {
+        // Read before write: at the full length the oldest value sits where the new one goes.
+        auto const leaving = window[readPosition];
+        window[writePosition] = value;
+        if (++readPosition == maxLength)
+            readPosition = 0;
+        if (++writePosition == maxLength)
+            writePosition = 0;
+        return leaving;
+    }
+
     double accumulate (double value, double leaving) noexcept
     {
         // Every length values the running sum is replaced by a freshly accumulated one, so
@@ -117,15 +109,23 @@ private:
 
     std::size_t length;
     std::size_t maxLength;
+    // Multiplying by the reciprocal spares a division per value and stage.
+    double inverseLength;
     std::size_t samplesSinceResync = 0;
     double sum = 0.0;
     double freshSum = 0.0;
     double lastValue = 0.0;
-    DelayLine<double> window;
+    // The last maxLength values taken, a ring: the next value goes to writePosition, and
+    // readPosition is length places behind it.
+    std::vector<double> window;
+    std::size_t writePosition = 0;
+    std::size_t readPosition;
 };
+
 /**
  * A cascade of Stages box-car averages with an exact running sum. The one-stage form is the
- * specialisation below; the cascade feeds each value through its stages in turn.
+ * specialisation below; the cascade feeds each value through its stages in turn. Its stages
+ * always share their length, window size and positions, so the block path steps them together.
  * [audio thread; construction allocates]
  */
 template <std::size_t Stages, typename>
@@ -135,7 +135,7 @@ public:
     static_assert (Stages > 1, "the one-stage form is the specialisation");
 
     /** Stages stages of totalLength / Stages values each (1 when totalLength < Stages), each
-     * able to hold totalMaxLength / Stages values; maxBlockSize as for one stage. */
+     * able to hold totalMaxLength / Stages values; the block size as for one stage. */
     MovingAverageFilter (std::size_t totalLength, std::size_t totalMaxLength,
                          std::size_t maxBlockSize = 0)
     {
@@ -153,12 +153,100 @@ public:
         return value;
     }
 
-    /** Replaces the first n values (in place) with the cascade's output; scratch holds at least n
-     * samples and is overwritten. Gives the same results as n calls of process (value). */
-    void process (gsl::span<double> values, gsl::span<double> scratch, std::size_t n) noexcept
+    /** Replaces the first n values (in place) with the cascade's output; scratch is not used.
+     * Gives the same results as n calls of process (value). */
+    void process (gsl::span<double> values, gsl::span<double>, std::size_t n) noexcept
     {
-        for (auto& stage : stages)
-            stage.process (values, scratch, n);
+        auto* const v = values.data();
+        processWith (v, n, [v] (std::size_t j) noexcept { return v[j]; });
+    }
+
+    /**
+     * For j below n: out[j] = the cascade's output for the value source (j), called once per j
+     * in order (source may read out[j] before it is written). Same results as n calls of
+     * process (source (j)); all stages step in one pass, so their running sums overlap.
+     */
+    template <typename Source>
+    void processWith (double* out, std::size_t n, Source&& source) noexcept
+    {
+        if (n == 0)
+            return;
+        // The state lives in locals so that the loop keeps it in registers.
+        auto& first = stages.front();
+        auto const count = first.length;
+        auto const size = first.maxLength;
+        auto const inverse = first.inverseLength;
+        auto since = first.samplesSinceResync;
+        auto readAt = first.readPosition;
+        auto writeAt = first.writePosition;
+        std::array<double*, Stages> windows{};
+        std::array<double, Stages> running{};
+        std::array<double, Stages> fresh{};
+        for (std::size_t s = 0; s < Stages; ++s)
+        {
+            windows[s] = stages[s].window.data();
+            running[s] = stages[s].sum;
+            fresh[s] = stages[s].freshSum;
+        }
+        double input = 0.0;
+        // One step of every stage; resync is set on the step that replaces the running sums.
+        auto step =
+            [&] (std::size_t j, std::size_t readAt_, std::size_t writeAt_, bool resync) noexcept
+        {
+            auto value = source (j);
+            input = value;
+            for (std::size_t s = 0; s < Stages; ++s)
+            {
+                auto const leaving = windows[s][readAt_];
+                windows[s][writeAt_] = value;
+                if (resync)
+                {
+                    running[s] = fresh[s];
+                    fresh[s] = 0.0;
+                }
+                running[s] += value - leaving;
+                fresh[s] += value;
+                value = running[s] * inverse;
+            }
+            out[j] = value;
+        };
+        std::size_t j = 0;
+        while (j < n)
+        {
+            // A run of steps in which no running sum is replaced and neither window position
+            // reaches the end, so the loop tests nothing but its own end.
+            auto const run =
+                std::min ({n - j, count - 1 - since, size - 1 - readAt, size - 1 - writeAt});
+            for (std::size_t i = 0; i < run; ++i)
+                step (j + i, readAt + i, writeAt + i, false);
+            j += run;
+            since += run;
+            readAt += run;
+            writeAt += run;
+            if (j == n)
+                break;
+            // The step that resynchronises or wraps.
+            auto const resync = ++since >= count;
+            if (resync)
+                since = 0;
+            step (j, readAt, writeAt, resync);
+            ++j;
+            if (++readAt == size)
+                readAt = 0;
+            if (++writeAt == size)
+                writeAt = 0;
+        }
+        for (std::size_t s = 0; s < Stages; ++s)
+        {
+            auto& stage = stages[s];
+            stage.sum = running[s];
+            stage.freshSum = fresh[s];
+            stage.samplesSinceResync = since;
+            stage.readPosition = readAt;
+            stage.writePosition = writeAt;
+            // The value a stage took last is what the stage before it gave last.
+            stage.lastValue = s == 0 ? input : running[s - 1] * inverse;
+        }
     }
 
     /** Sets every stage whose length differs to length (clamped to 1..its maximum), keeping the

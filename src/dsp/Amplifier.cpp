@@ -1,8 +1,7 @@
 #include "src/dsp/Amplifier.h"
 
-#include "source/dsp/FilteredSmoother.h"
-#include "source/dsp/MultiBufferView.h"
 #include "source/utils/Overload.h"
+#include "src/dsp/HotLoop.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,16 +10,52 @@
 
 namespace qm::dsp
 {
+namespace
+{
+/** in * side clipped at +/- t; a value that is not a number passes unchanged. */
+[[gnu::always_inline]] inline double clip (double in, double side, double t) noexcept
+{
+    auto const y = in * side;
+    return y > t ? t : (y < -t ? -t : y);
+}
+
+/** out[j] = clip (in[j] * side[j]) * gain: the output gain at rest. */
+QM_HOT_LOOP void clipAndScale (double const* in, double const* side, double* out, std::size_t n,
+                               double t, double gain) noexcept
+{
+    for (std::size_t j = 0; j < n; ++j)
+        out[j] = clip (in[j], side[j], t) * gain;
+}
+
+/** out[j] = clip (in[j] * side[j]) * gains[j]: the output gain gliding. */
+QM_HOT_LOOP void clipAndShape (double const* in, double const* side, double const* gains,
+                               double* out, std::size_t n, double t) noexcept
+{
+    for (std::size_t j = 0; j < n; ++j)
+        out[j] = clip (in[j], side[j], t) * gains[j];
+}
+
+std::unique_ptr<FilteredSmoother<double>> makeGlide (double initialGain, double sampleRate)
+{
+    return std::make_unique<FilteredSmoother<double>> (initialGain,
+                                                       smootherCoefficient (sampleRate));
+}
+} // namespace
+
 Amplifier::Amplifier (double initialGain, double sampleRate, std::size_t numChannels,
                       std::size_t maxBlockSize)
-    : clipped (numChannels, maxBlockSize)
-    , outputGain (std::make_unique<FilteredSmoother<double>> (initialGain,
-                                                              smootherCoefficient (sampleRate)),
-                  maxBlockSize, initialGain)
+    : Amplifier (makeGlide (initialGain, sampleRate), initialGain, numChannels, maxBlockSize)
 {
-    clippedChannels.reserve (numChannels);
-    for (std::size_t c = 0; c < numChannels; ++c)
-        clippedChannels.push_back (clipped.channel (c).data());
+}
+
+Amplifier::Amplifier (std::unique_ptr<FilteredSmoother<double>> smoother, double initialGain,
+                      std::size_t numChannels, std::size_t maxBlockSize)
+    : channelCount (numChannels)
+    , glide (smoother.get())
+    // The gain stage's own per-frame gains are never used: process steps the smoother itself.
+    , outputGain (std::move (smoother), 0, initialGain)
+    , gainCurve (maxBlockSize, initialGain)
+{
 }
 
 void Amplifier::perform (Command const& command) noexcept
@@ -36,26 +71,24 @@ void Amplifier::process (ProcessingContext<double> context) noexcept
 {
     auto const n = context.numSamples;
     auto const t = threshold;
-    auto const channels = std::min (context.input->numChannels(), clipped.numChannels());
-    for (std::size_t c = 0; c < channels; ++c)
+    auto const channels = std::min (context.input->numChannels(), channelCount);
+    if (! glide->isActive())
     {
-        auto const* const __restrict in = context.input->channel (c).data();
-        auto const* const __restrict gains = std::as_const (*context.sideChain).channel (c).data();
-        auto* const __restrict out = clipped.channel (c).data();
-        for (std::size_t j = 0; j < n; ++j)
-        {
-            auto const y = in[j] * gains[j];
-            // Written so that a value that is not a number passes unchanged.
-            out[j] = y > t ? t : (y < -t ? -t : y);
-        }
-    }
-    if (channels == clipped.numChannels())
-    {
-        outputGain.process ({n, &clipped, context.output, nullptr});
+        // At rest every frame gets the target, and the smoother does not move.
+        auto const gain = glide->getTarget();
+        for (std::size_t c = 0; c < channels; ++c)
+            clipAndScale (context.input->channel (c).data(),
+                          std::as_const (*context.sideChain).channel (c).data(),
+                          context.output->channel (c).data(), n, t, gain);
         return;
     }
-    // Fewer input channels than built: the gain stage sees only those.
-    MultiBufferView<double> const view (channels, clippedChannels.data(), clipped.blockSize());
-    outputGain.process ({n, &view, context.output, nullptr});
+    // One smoother step per frame, whatever the channel count.
+    auto* const gains = gainCurve.data();
+    for (std::size_t j = 0; j < n; ++j)
+        gains[j] = glide->progress();
+    for (std::size_t c = 0; c < channels; ++c)
+        clipAndShape (context.input->channel (c).data(),
+                      std::as_const (*context.sideChain).channel (c).data(), gains,
+                      context.output->channel (c).data(), n, t);
 }
 } // namespace qm::dsp

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "source/dsp/FilteredSmoother.h"
 #include "source/dsp/Gain.h"
 #include "source/dsp/IAudioProcessor.h"
-#include "source/dsp/MultiChannelBuffer.h"
 #include "source/dsp/Protocol.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace qm::dsp
@@ -49,9 +50,16 @@ public:
     double getThreshold() const noexcept { return threshold; }
 
 private:
+    Amplifier (std::unique_ptr<FilteredSmoother<double>> smoother, double initialGain,
+               std::size_t numChannels, std::size_t maxBlockSize);
+
     double threshold = 1.0;
-    MultiChannelBuffer<double> clipped;
+    std::size_t channelCount;
+    // The output gain's smoother, owned by outputGain. process steps it directly (no virtual
+    // call per sample) and folds the clip and the gain into one pass, with the same products
+    // as the gain stage's own process.
+    FilteredSmoother<double>* glide;
     Gain<double> outputGain;
-    std::vector<double*> clippedChannels;
+    std::vector<double> gainCurve;
 };
 } // namespace qm::dsp

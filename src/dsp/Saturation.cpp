@@ -1,13 +1,15 @@
 #include "src/dsp/Saturation.h"
 
+#include "src/dsp/HotLoop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace qm::dsp
 {
-void saturateLinked (IMultiChannelBuffer<double>& buffer, gsl::span<double> gains, std::size_t n,
-                     double t, double drive) noexcept
+QM_HOT_LOOP void saturateLinked (IMultiChannelBuffer<double>& buffer, gsl::span<double> gains,
+                                 std::size_t n, double t, double drive) noexcept
 {
     auto const r = drive / t;
     auto const inverse = 1.0 / r;

@@ -3,6 +3,7 @@
 #include "source/dsp/Detector.h"
 #include "src/Params.h"
 #include "src/dsp/Amplifier.h"
+#include "src/dsp/HotLoop.h"
 #include "src/dsp/Saturation.h"
 #include "source/utils/Overload.h"
 
@@ -18,6 +19,22 @@ namespace qm::dsp
 {
 namespace
 {
+/** frames[j] = {left[j], right[j]}. */
+QM_HOT_LOOP void interleave (double const* __restrict left, double const* __restrict right,
+                             SorrelOne::Frame* __restrict frames, std::size_t n) noexcept
+{
+    for (std::size_t j = 0; j < n; ++j)
+        frames[j] = {left[j], right[j]};
+}
+
+/** values[j] *= factors[j]. */
+QM_HOT_LOOP void multiplyInPlace (double* __restrict values, double const* __restrict factors,
+                                  std::size_t n) noexcept
+{
+    for (std::size_t j = 0; j < n; ++j)
+        values[j] *= factors[j];
+}
+
 /** Input samples the converter's first resampler needs before its first output (0 when it has
  * no channels). */
 std::size_t inputLatency (SampleRateConverter const& converter) noexcept
@@ -76,7 +93,7 @@ SorrelOne::SorrelOne (double sampleRate, std::size_t numChannels, std::size_t ma
     auto const longest = static_cast<std::size_t> (std::ceil (4.0 * rate * 0.001));
     auto const remainder = (downLatency + longest) % factor;
     auto const padding = remainder != 0 ? factor - remainder : 0;
-    auto const lookahead = padding + longest + factor / 2 + 1;
+    lookahead = padding + longest + factor / 2 + 1;
     auto const shortest = static_cast<std::size_t> (std::ceil ((rate + rate) * 0.001));
 
     auto detector = std::make_unique<Detector> (
@@ -96,6 +113,8 @@ SorrelOne::SorrelOne (SorrelOne&& other) noexcept
     , factor (other.factor)
     , saturationGain (std::move (other.saturationGain))
     , gainDelay (std::move (other.gainDelay))
+    , unityGainSamples (other.unityGainSamples)
+    , lookahead (other.lookahead)
     , latencySamples (other.latencySamples)
     , limitedBuffer (std::move (other.limitedBuffer))
     , upsampledBuffer (std::move (other.upsampledBuffer))
@@ -115,6 +134,8 @@ SorrelOne& SorrelOne::operator= (SorrelOne&& other) noexcept
     factor = other.factor;
     saturationGain = std::move (other.saturationGain);
     gainDelay = std::move (other.gainDelay);
+    unityGainSamples = other.unityGainSamples;
+    lookahead = other.lookahead;
     latencySamples = other.latencySamples;
     limitedBuffer = std::move (other.limitedBuffer);
     upsampledBuffer = std::move (other.upsampledBuffer);
@@ -168,19 +189,26 @@ void SorrelOne::process (ProcessingContext<double> context) noexcept
     copyFrames (upsampledBuffer, preLimiterSignal.get(), oversampled);
 
     auto gains = gsl::span<double> (saturationGain.data(), oversampled);
-    std::fill (gains.begin(), gains.end(), 1.0);
-    if (drive > 0.1)
-        saturateLinked (upsampledBuffer, gains, oversampled, t, drive);
-    // Aligns each saturation gain with the limiter's audio delay, for the display.
-    gainDelay->process (gains, gains, oversampled);
+    auto const saturating = drive > 0.1;
+    // Once the last L gains that entered the delay are all 1, the delayed gains of a block
+    // without saturation are all 1 too, wherever the ring stands: the delay, and the product
+    // with the limiter's reduction, change nothing then.
+    auto const unityGains = ! saturating && unityGainSamples >= lookahead;
+    if (! unityGains)
+    {
+        std::fill (gains.begin(), gains.end(), 1.0);
+        if (saturating)
+            saturateLinked (upsampledBuffer, gains, oversampled, t, drive);
+        // Aligns each saturation gain with the limiter's audio delay, for the display.
+        gainDelay->process (gains, gains, oversampled);
+        unityGainSamples = saturating ? 0 : std::min (unityGainSamples + oversampled, lookahead);
+    }
 
     limiter->process ({oversampled, &upsampledBuffer, &limitedBuffer, nullptr});
     downsampler.process ({oversampled, &limitedBuffer, context.output, nullptr});
 
-    auto* const __restrict reduction = gainReduction.get().data();
-    auto const* const __restrict delayedGains = gains.data();
-    for (std::size_t j = 0; j < oversampled; ++j)
-        reduction[j] *= delayedGains[j];
+    if (! unityGains)
+        multiplyInPlace (gainReduction.get().data(), gains.data(), oversampled);
     copyFrames (limitedBuffer, postLimiterSignal.get(), oversampled);
 }
 
@@ -190,10 +218,7 @@ void SorrelOne::copyFrames (MultiChannelBuffer<double> const& source, std::vecto
     if (source.numChannels() == 0)
         return;
     // A mono model shows its one channel on both sides.
-    auto const* const __restrict left = source.channel (0).data();
-    auto const* const __restrict right = source.channel (source.numChannels() > 1 ? 1 : 0).data();
-    auto* const __restrict out = frames.data();
-    for (std::size_t j = 0; j < n; ++j)
-        out[j] = {left[j], right[j]};
+    interleave (source.channel (0).data(), source.channel (source.numChannels() > 1 ? 1 : 0).data(),
+                frames.data(), n);
 }
 } // namespace qm::dsp

@@ -92,6 +92,10 @@ private:
     std::size_t factor;
     std::vector<double> saturationGain;
     std::optional<DelayLine<double>> gainDelay;
+    // How many of the last gains that entered gainDelay were all 1, up to lookahead.
+    std::size_t unityGainSamples = 0;
+    // L, the limiter's look-ahead and the gain delay, in oversampled samples.
+    std::size_t lookahead = 0;
     std::size_t latencySamples = 0;
     MultiChannelBuffer<double> limitedBuffer;
     MultiChannelBuffer<double> upsampledBuffer;

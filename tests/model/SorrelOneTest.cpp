@@ -278,9 +278,9 @@ TEST (SorrelOne, ModelForEmptyBlocksBuildsAndProcessesNothing)
     EXPECT_GT (model.latency(), 0u);
 }
 
-TEST (SorrelOne, OutputDoesNotDependOnTheBlockSize)
+TEST (SorrelOne, OutputIsBitIdenticalForEveryBlockSize)
 {
-    for (double rate : {32000.0, 44100.0, 96000.0})
+    for (double rate : {32000.0, 44100.0, 48000.0, 96000.0, 192000.0})
     {
         constexpr std::size_t maxBlock = 1024;
         auto const left = loudMaterial (20000, 0.5, 21);
@@ -297,9 +297,10 @@ TEST (SorrelOne, OutputDoesNotDependOnTheBlockSize)
         for (std::size_t blockSize : {1u, 17u, 512u})
         {
             auto const out = render (blockSize);
+            // Bit for bit: a host that splits its blocks differently exports the same audio.
             for (std::size_t c = 0; c < 2; ++c)
                 for (std::size_t j = 0; j < left.size(); ++j)
-                    ASSERT_NEAR (out[c][j], reference[c][j], 1e-12)
+                    ASSERT_EQ (out[c][j], reference[c][j])
                         << rate << " Hz, block " << blockSize << ", sample " << j;
         }
     }
@@ -323,6 +324,40 @@ TEST (SorrelOne, GainReductionStartsWithTheLookAheadOfZeros)
         ASSERT_EQ (shown[j], 0.0) << j;
     for (std::size_t j = lookahead; j < shown.size(); ++j)
         ASSERT_GE (shown[j], 1.0) << j;
+}
+
+// A steady 0.8 over a threshold of 0.5: the display shows 1.6 in total, split between the
+// saturation and the limiter while the saturation is on. Switched off, the saturation's gains
+// of the last look-ahead still reach the display (times the limiter's own reduction), then only
+// the limiter's 1.6 remains.
+TEST (SorrelOne, SaturationGainsStayOnTheDisplayForTheLookAheadAfterSwitchingOff)
+{
+    ModelRig rig (48000.0, 64);
+    rig.model.perform (qm::dsp::SetThreshold<double>{0.5});
+    rig.model.perform (qm::dsp::SaturationAmount{0.5});
+    auto const lookahead = rig.model.lookaheadSamples();
+    std::vector<double> shown;
+    auto collect = [&] (std::size_t frames)
+    {
+        shown.insert (shown.end(), rig.reduction.begin(),
+                      rig.reduction.begin() + static_cast<std::ptrdiff_t> (frames));
+    };
+    rig.run (std::vector<double> (4000, 0.8), std::vector<double> (4000, 0.8), 64, collect);
+    auto const switchedOff = shown.size();
+    rig.model.perform (qm::dsp::SaturationAmount{0.0});
+    rig.run (std::vector<double> (2000, 0.8), std::vector<double> (2000, 0.8), 64, collect);
+
+    for (std::size_t j = switchedOff - 1000; j < switchedOff; ++j)
+        ASSERT_NEAR (shown[j], 1.6, 1e-3) << j;
+    // u = 0.3 * 2.5, y = tanh-like (u) / 2.5 + 0.5: the saturation's own divisor is 0.8 / y.
+    auto const u = 0.75;
+    auto const y = (u * u + 27.0) * u / (u * u * 9.0 + 27.0) / 2.5 + 0.5;
+    auto const delayedMost =
+        *std::max_element (shown.begin() + static_cast<std::ptrdiff_t> (switchedOff),
+                           shown.begin() + static_cast<std::ptrdiff_t> (switchedOff + lookahead));
+    EXPECT_NEAR (delayedMost, 1.6 * 0.8 / y, 1e-3);
+    for (std::size_t j = switchedOff + lookahead; j < shown.size(); ++j)
+        ASSERT_NEAR (shown[j], 1.6, 1e-3) << j - switchedOff;
 }
 
 TEST (SorrelOne, MovedModelCarriesOnWhereTheSourceLeftOff)
