@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace qm
@@ -34,65 +35,6 @@ constexpr int fourCC (char const (&code)[5])
 
 double naturalGain (double decibels) { return std::exp (decibels * NaturalDecibels); }
 double decimalGain (double decibels) { return std::pow (10.0, 0.05 * decibels); }
-
-// Bytes taken by the first complete MessagePack value of data[0..size), or nothing when the
-// data ends before the value does or holds a byte no MessagePack value starts with.
-std::optional<std::size_t> messagePackValueLength (std::uint8_t const* data, std::size_t size)
-{
-    // Fixed sizes of the types 0xc0..0xdf; 0 marks a length-prefixed type or the unused 0xc1.
-    static constexpr std::uint8_t fixedSizes[32] = {1, 0,  1,  1, 0, 0, 0, 0, 0, 0, 5,
-                                                    9, 2,  3,  5, 9, 2, 3, 5, 9, 3, 4,
-                                                    6, 10, 18, 0, 0, 0, 0, 0, 0, 0};
-    std::size_t position = 0;
-    std::uint64_t pendingValues = 1;
-    while (pendingValues > 0)
-    {
-        if (position >= size || pendingValues > size - position)
-            return std::nullopt;
-        --pendingValues;
-        auto const type = data[position];
-        std::uint64_t header = 1, payload = 0, children = 0;
-        if (type <= 0x7f || type >= 0xe0)
-            header = 1;
-        else if (type <= 0x8f)
-            children = 2u * (type & 0x0fu);
-        else if (type <= 0x9f)
-            children = type & 0x0fu;
-        else if (type <= 0xbf)
-            payload = type & 0x1fu;
-        else if (fixedSizes[type - 0xc0] != 0)
-            header = fixedSizes[type - 0xc0];
-        else if (type == 0xc1)
-            return std::nullopt;
-        else
-        {
-            // bin 8/16/32, ext 8/16/32 (plus a type byte), str 8/16/32, array 16/32, map 16/32.
-            static constexpr std::uint8_t widths[3] = {1, 2, 4};
-            bool const container = type >= 0xdc;
-            std::size_t const group = type <= 0xc6 ? 0 : type <= 0xc9 ? 1 : type <= 0xdb ? 2 : 3;
-            std::size_t const first = group == 0 ? 0xc4 : group == 1 ? 0xc7 : group == 2 ? 0xd9 : 0;
-            std::size_t const lengthBytes =
-                container ? ((type - 0xdc) % 2 == 0 ? 2 : 4) : widths[type - first];
-            if (position + 1 + lengthBytes > size)
-                return std::nullopt;
-            std::uint64_t length = 0;
-            for (std::size_t i = 0; i < lengthBytes; ++i)
-                length = (length << 8) | data[position + 1 + i];
-            header = 1 + lengthBytes + (group == 1 ? 1 : 0);
-            if (container)
-                children = type >= 0xde ? 2 * length : length;
-            else
-                payload = length;
-        }
-        if (header + payload > size - position)
-            return std::nullopt;
-        position += static_cast<std::size_t> (header + payload);
-        pendingValues += children;
-    }
-    if (position > static_cast<std::size_t> (std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return position;
-}
 
 iplug::Config makeConfig()
 {
@@ -273,10 +215,35 @@ void Lumenfold::OnReset()
         postLimiterSignal.assign (frames, Frame{});
         initLimiters();
         driveGain = makeDriveGain (rate, block);
+        processedSinceBuild.store (false);
     } // the gate opens here, before the recall sends every value to the new objects
 
     // The editor learns the new rate here once the plug-in has an editor.
     onStateRecall();
+}
+
+void Lumenfold::OnActivate (bool active)
+{
+    // The models' histories (delay lines, resamplers, running sums and their resynchronisation
+    // phase, smoothers) would otherwise carry over from before the deactivation.
+    if (! active || ! processedSinceBuild.load())
+        return;
+    rebuildModels();
+    onStateRecall();
+}
+
+void Lumenfold::rebuildModels()
+{
+    closeGate();
+    struct Reopen
+    {
+        Lumenfold& plugin;
+        ~Reopen() { plugin.openGate(); }
+    } reopen{*this};
+    // The work vectors and the feeds keep their sizes: every block overwrites what it reads.
+    initLimiters();
+    driveGain = makeDriveGain (sampleRate.load(), maxBlockSize.load());
+    processedSinceBuild.store (false);
 }
 
 void Lumenfold::onStateRecall()
@@ -381,6 +348,9 @@ void Lumenfold::ProcessBlock (double** inputs, double** outputs, int nFrames)
         return;
     }
 
+    // Relaxed: only the activation that follows a deactivation reads it, never concurrently.
+    if (! processedSinceBuild.load (std::memory_order_relaxed))
+        processedSinceBuild.store (true, std::memory_order_relaxed);
     auto& model = limiters[static_cast<std::size_t> (state.activeLimiterModel.load())];
     driveGain.update();
     model.update();
@@ -428,50 +398,40 @@ nlohmann::json Lumenfold::fromParams() const
 
 void Lumenfold::updateParams (nlohmann::json const& automation)
 {
-    if (! automation.is_object())
-        return;
+    auto const values = qm::state::readParameterValues (automation);
+    if (! values)
+        throw std::invalid_argument ("an automation value is not a finite number");
+    applyParameterValues (*values);
+}
+
+void Lumenfold::applyParameterValues (qm::state::ParameterValues const& values)
+{
     for (int i = 0; i < NumParams; ++i)
-    {
-        auto const found = automation.find (GetParam (i)->GetName());
-        if (found != automation.end())
-            GetParam (i)->Set (found->get<double>());
-    }
+        if (auto const& value = values[static_cast<std::size_t> (i)])
+            GetParam (i)->Set (*value);
 }
 
 bool Lumenfold::SerializeState (iplug::IByteChunk& chunk) const
 {
-    auto j = qm::state::toJson (state, nlohmann::json());
-    j["automation"] = fromParams();
-    auto const bytes = nlohmann::json::to_msgpack (j);
+    auto const bytes = qm::state::encodePayload (state, fromParams());
     chunk.PutBytes (bytes.data(), static_cast<int> (bytes.size()));
     return true;
 }
 
 int Lumenfold::UnserializeState (iplug::IByteChunk const& chunk, int startPos)
 {
-    try
-    {
-        if (startPos < 0 || startPos > chunk.Size())
-            return -1;
-        auto const* first = chunk.GetData() + startPos;
-        auto const available = static_cast<std::size_t> (chunk.Size() - startPos);
-        auto const length = messagePackValueLength (first, available);
-        if (! length)
-            return -1;
-        auto const payload = nlohmann::json::from_msgpack (first, first + *length);
-        auto record = qm::state::fromJson (payload);
-        state = record.validate() ? std::move (record) : qm::state::State{};
-        auto const automation = payload.find ("automation");
-        updateParams (automation != payload.end() ? *automation : nlohmann::json());
-        // Past the payload and within int range, both checked above.
-        auto const end = startPos + static_cast<int> (*length);
-        onStateRecall();
-        return end;
-    }
-    catch (...)
-    {
-        // Negative: the framework reports the failure instead of reading a bypass word here.
+    if (startPos < 0 || startPos > chunk.Size())
         return -1;
-    }
+    auto const available = static_cast<std::size_t> (chunk.Size() - startPos);
+    auto decoded = qm::state::decodePayload ({chunk.GetData() + startPos, available});
+    // Without the framework's bypass word behind the payload the restore would be reported as a
+    // failure after the state was adopted: fail before anything changes instead.
+    if (! decoded || available - decoded->length < sizeof (std::int32_t))
+        return -1;
+    state = std::move (decoded->record);
+    applyParameterValues (decoded->parameters);
+    onStateRecall();
+    // Within int range: no longer than the chunk.
+    return startPos + static_cast<int> (decoded->length);
 }
 } // namespace qm

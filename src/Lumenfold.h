@@ -6,6 +6,7 @@
 #include "source/dsp/Gain.h"
 #include "source/dsp/MultiChannelBuffer.h"
 #include "src/State.h"
+#include "src/StatePayload.h"
 #include "src/dsp/SorrelOne.h"
 
 #include <nlohmann/json.hpp>
@@ -52,15 +53,26 @@ public:
 
     /** Turns the current value of parameter `index` into gains and commands. [any thread] */
     void OnParamChange (int index, iplug::EParamSource source, int sampleOffset) override;
-    /** Appends the state (MessagePack) to `chunk`; always true. [host thread] */
+    /** Appends the state payload (MessagePack) to `chunk`; always true. [host thread] */
     bool SerializeState (iplug::IByteChunk& chunk) const override;
-    /** Restores a state from `chunk` at `startPos`; the position behind it, or -1 on failure. */
+    /**
+     * Restores the payload at `startPos` of `chunk`, which must be followed by at least the
+     * framework's 4-byte bypass word, and recalls it. Returns the position right behind the
+     * payload, or -1 with nothing changed and nothing recalled when the bytes do not decode or
+     * check as a whole. [host thread]
+     */
     int UnserializeState (iplug::IByteChunk const& chunk, int startPos) override;
     /** One host block of `nFrames` frames. [audio thread] */
     void ProcessBlock (double** inputs, double** outputs, int nFrames) override;
     /** Rebuilds everything that depends on the rate or block size when either changed. [host
      * thread] */
     void OnReset() override;
+    /**
+     * On activation after audio has run, rebuilds the models, the bypass delay and the input gain
+     * and recalls the state, so that every activation starts from the same clean history (offline
+     * exports repeat exactly). [host thread, never while processing]
+     */
+    void OnActivate (bool active) override;
 
     /** Puts the whole state record and every parameter into effect again. [host thread] */
     void onStateRecall();
@@ -74,7 +86,11 @@ public:
     void selectLimiterModel (std::size_t index);
     /** Every parameter's name mapped to its current value. [any thread] */
     nlohmann::json fromParams() const;
-    /** Sets the parameters named in `automation` (an object), clamped; others stay. */
+    /**
+     * Sets the parameters named in `automation` (an object; anything else sets none), each
+     * clamped to its range; missing names stay. Throws `std::invalid_argument` and sets none
+     * when a named value is not a finite number. Calls no `OnParamChange`. [host thread]
+     */
     void updateParams (nlohmann::json const& automation);
 
     /**
@@ -145,6 +161,8 @@ private:
 
     void initLimiters();
     void initParams();
+    void rebuildModels();
+    void applyParameterValues (qm::state::ParameterValues const& values);
     void adoptSettingsFile();
     void offerDisplayFrames (std::size_t oversampledFrames) noexcept;
     void pushOutputGain (double linear);
@@ -170,6 +188,8 @@ private:
     bool lastBypassed = false;
     std::optional<qm::dsp::Delay<double>> bypassDelay;
     std::atomic<std::size_t> reportedLatency{0};
+    // Set by the first block after the models were built; an activation then rebuilds them.
+    std::atomic<bool> processedSinceBuild{false};
     mutable ResetGate resetGate;
 };
 } // namespace qm

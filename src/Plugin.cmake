@@ -4,8 +4,10 @@
 find_package(Boost REQUIRED COMPONENTS filesystem system)
 find_package(nlohmann_json REQUIRED)
 
-# The state record and the settings file.
-add_library(lumenfold_state STATIC "${CMAKE_CURRENT_LIST_DIR}/State.cpp")
+# The state record, the settings file and the host-state payload.
+add_library(lumenfold_state STATIC
+    "${CMAKE_CURRENT_LIST_DIR}/State.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/StatePayload.cpp")
 target_include_directories(lumenfold_state PUBLIC "${PROJECT_SOURCE_DIR}")
 target_link_libraries(lumenfold_state PUBLIC nlohmann_json::nlohmann_json Boost::filesystem Boost::system)
 lumenfold_warnings(lumenfold_state)
@@ -60,11 +62,14 @@ target_link_options(Lumenfold PRIVATE -Wl,--no-undefined "-Wl,--version-script=$
 set_property(TARGET Lumenfold APPEND PROPERTY LINK_DEPENDS "${LUMENFOLD_EXPORTS_MAP}")
 lumenfold_warnings(Lumenfold)
 
-# Hook for the bundle's resources: a target that copies fonts and the logo into
-# ${LUMENFOLD_BUNDLE_RESOURCES_DIR} adds itself with
-#   add_dependencies(lumenfold_bundle_resources <its target>)
+# The editor's fonts and logo, copied into the bundle's Contents/Resources.
 add_custom_target(lumenfold_bundle_resources
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${LUMENFOLD_BUNDLE_RESOURCES_DIR}")
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${LUMENFOLD_BUNDLE_RESOURCES_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${LUMENFOLD_RESOURCE_FILES}
+            "${LUMENFOLD_BUNDLE_RESOURCES_DIR}"
+    COMMENT "Copying fonts and logo into the bundle"
+    VERBATIM)
+add_dependencies(lumenfold_bundle_resources lumenfold_resources)
 add_dependencies(Lumenfold lumenfold_bundle_resources)
 
 # Copies the built bundle to the user's VST3 folder.

@@ -1,10 +1,8 @@
 #include "src/StatePayload.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
 namespace qm::state
@@ -116,154 +114,6 @@ constexpr Header headerOf (std::uint8_t type) noexcept
     unused.valid = false;
     return unused;
 }
-
-// MessagePack in the JSON library's writer's forms (shortest integers, fix forms where they fit,
-// ext for binary with a subtype), except that every floating-point number is a float 64: the
-// library narrows floats that fit in 32 bits, the payload keeps them 64-bit.
-class PayloadWriter
-{
-public:
-    explicit PayloadWriter (std::vector<std::uint8_t>& out)
-        : out (out)
-    {
-    }
-
-    void write (json const& j)
-    {
-        switch (j.type())
-        {
-            case json::value_t::null:
-                byte (0xc0);
-                break;
-            case json::value_t::boolean:
-                byte (j.get<bool>() ? 0xc3 : 0xc2);
-                break;
-            case json::value_t::number_unsigned:
-                writeUnsigned (j.get<std::uint64_t>());
-                break;
-            case json::value_t::number_integer:
-                writeSigned (j.get<std::int64_t>());
-                break;
-            case json::value_t::number_float:
-                byte (0xcb);
-                bigEndian (std::bit_cast<std::uint64_t> (j.get<double>()), 8);
-                break;
-            case json::value_t::string:
-                writeString (j.get_ref<json::string_t const&>());
-                break;
-            case json::value_t::array:
-                lengthHeader (j.size(), 0x90, 15, 0, 0xdc);
-                for (auto const& element : j)
-                    write (element);
-                break;
-            case json::value_t::object:
-                lengthHeader (j.size(), 0x80, 15, 0, 0xde);
-                for (auto it = j.begin(); it != j.end(); ++it)
-                {
-                    writeString (it.key());
-                    write (it.value());
-                }
-                break;
-            case json::value_t::binary:
-                writeBinary (j.get_binary());
-                break;
-            case json::value_t::discarded:
-                break;
-        }
-    }
-
-private:
-    std::vector<std::uint8_t>& out;
-
-    void byte (unsigned value) { out.push_back (static_cast<std::uint8_t> (value)); }
-
-    // A type byte and a big-endian field of `width` bytes.
-    void typed (unsigned type, std::uint64_t value, int width)
-    {
-        byte (type);
-        bigEndian (value, width);
-    }
-
-    void bigEndian (std::uint64_t value, int width)
-    {
-        for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
-            byte (static_cast<unsigned> ((value >> shift) & 0xffu));
-    }
-
-    void writeUnsigned (std::uint64_t v)
-    {
-        if (v < 128)
-            byte (static_cast<unsigned> (v));
-        else if (v <= 0xffu)
-            typed (0xcc, v, 1);
-        else if (v <= 0xffffu)
-            typed (0xcd, v, 2);
-        else if (v <= 0xffffffffu)
-            typed (0xce, v, 4);
-        else
-            typed (0xcf, v, 8);
-    }
-
-    void writeSigned (std::int64_t v)
-    {
-        auto const bits = static_cast<std::uint64_t> (v);
-        if (v >= 0)
-            writeUnsigned (bits);
-        else if (v >= -32)
-            byte (static_cast<unsigned> (bits & 0xffu));
-        else if (v >= std::numeric_limits<std::int8_t>::min())
-            typed (0xd0, bits, 1);
-        else if (v >= std::numeric_limits<std::int16_t>::min())
-            typed (0xd1, bits, 2);
-        else if (v >= std::numeric_limits<std::int32_t>::min())
-            typed (0xd2, bits, 4);
-        else
-            typed (0xd3, bits, 8);
-    }
-
-    // A fix form up to `fixMax`, then the 8-bit form (when there is one), 16 and 32 bits; the
-    // 16- and 32-bit type bytes follow `form8`, or are `wide16` and the byte after it.
-    void lengthHeader (std::size_t n, unsigned fix, std::size_t fixMax, unsigned form8,
-                       unsigned wide16 = 0)
-    {
-        auto const form16 = form8 != 0 ? form8 + 1 : wide16;
-        if (n <= fixMax)
-            byte (fix | static_cast<unsigned> (n));
-        else if (form8 != 0 && n <= 0xffu)
-            typed (form8, n, 1);
-        else if (n <= 0xffffu)
-            typed (form16, n, 2);
-        else if (n <= 0xffffffffu)
-            typed (form16 + 1, n, 4);
-        else
-            throw std::length_error ("MessagePack value too long");
-    }
-
-    void writeString (std::string const& text)
-    {
-        lengthHeader (text.size(), 0xa0, 31, 0xd9);
-        out.insert (out.end(), text.begin(), text.end());
-    }
-
-    void writeBinary (json::binary_t const& binary)
-    {
-        auto const n = binary.size();
-        bool const ext = binary.has_subtype();
-        if (ext && (n == 1 || n == 2 || n == 4 || n == 8 || n == 16))
-            byte (n == 1 ? 0xd4 : n == 2 ? 0xd5 : n == 4 ? 0xd6 : n == 8 ? 0xd7 : 0xd8);
-        else if (n <= 0xffu)
-            typed (ext ? 0xc7 : 0xc4, n, 1);
-        else if (n <= 0xffffu)
-            typed (ext ? 0xc8 : 0xc5, n, 2);
-        else if (n <= 0xffffffffu)
-            typed (ext ? 0xc9 : 0xc6, n, 4);
-        else
-            throw std::length_error ("MessagePack value too long");
-        if (ext)
-            byte (static_cast<unsigned> (binary.subtype() & 0xffu));
-        out.insert (out.end(), binary.begin(), binary.end());
-    }
-};
 
 bool isFiniteNumber (json const& value) noexcept
 {
@@ -390,9 +240,7 @@ std::optional<DecodedPayload> decodePayload (std::span<std::uint8_t const> bytes
 
 std::vector<std::uint8_t> encodePayload (State const& state, nlohmann::json const& automation)
 {
-    std::vector<std::uint8_t> bytes;
-    PayloadWriter (bytes).write (toJson (state, automation));
-    return bytes;
+    return json::to_msgpack (toJson (state, automation));
 }
 
 nlohmann::json automationJson (ParameterValues const& values)

@@ -72,8 +72,10 @@ struct DecodedPayload
 std::optional<DecodedPayload> decodePayload (std::span<std::uint8_t const> bytes) noexcept;
 
 /**
- * The payload bytes of `toJson (state, automation)`: the JSON library's MessagePack form, keys
- * in sorted order, "version" 65537 as a 32-bit unsigned integer. [any thread; allocates]
+ * The payload bytes of `toJson (state, automation)`, written by the JSON library's MessagePack
+ * writer: keys in sorted order, integers in their shortest form ("version" 65537 as a 32-bit
+ * unsigned integer), a floating-point number as a float 32 when that holds it exactly, else as a
+ * float 64. [any thread; allocates]
  */
 std::vector<std::uint8_t> encodePayload (State const& state, nlohmann::json const& automation);
 

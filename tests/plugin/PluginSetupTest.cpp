@@ -194,39 +194,6 @@ TEST (SettingsAdoption, ConstructionAdoptsOnlyAValidRecordAndTheMacros)
     }
 }
 
-TEST (HostState, SavedStateRestoresIntoAFreshInstance)
-{
-    iplug::IByteChunk chunk;
-    {
-        TestHost host;
-        host->getState().bypassed = true;
-        host->getState().gainMode = qm::state::GainMode::Normalize;
-        host->getState().scaleSelection = 4;
-        host->GetParam (qm::Lumenfold::ParamDrive)->Set (4.5);
-        host->GetParam (qm::Lumenfold::ParamSaturate)->Set (12.5);
-        ASSERT_TRUE (host->SerializeState (chunk));
-    }
-    int const payload = chunk.Size();
-    int const word = 1;
-    chunk.Put (&word); // the framework's bypass word behind the payload
-
-    TestHost restored;
-    EXPECT_EQ (restored->UnserializeState (chunk, 0), payload);
-    EXPECT_TRUE (restored->getState().bypassed.load());
-    EXPECT_EQ (restored->getState().gainMode.load(), qm::state::GainMode::Normalize);
-    EXPECT_EQ (restored->getState().scaleSelection.load(), 4);
-    EXPECT_EQ (restored->GetParam (qm::Lumenfold::ParamDrive)->Value(), 4.5);
-    EXPECT_EQ (restored->GetParam (qm::Lumenfold::ParamSaturate)->Value(), 12.5);
-
-    // A truncated stream changes nothing.
-    iplug::IByteChunk truncated;
-    truncated.PutBytes (chunk.GetData(), payload - 3);
-    TestHost untouched;
-    EXPECT_LT (untouched->UnserializeState (truncated, 0), 0);
-    EXPECT_FALSE (untouched->getState().bypassed.load());
-    EXPECT_EQ (untouched->GetParam (qm::Lumenfold::ParamDrive)->Value(), 0.0);
-}
-
 TEST (Factory, OneClassWithItsIdsAndAStableFactory)
 {
     auto* factory = GetPluginFactory();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <random>
@@ -103,18 +104,21 @@ inline nlohmann::json randomJson (std::mt19937_64& rng, int depth = 0)
     }
 }
 
-/** The payload a default plug-in saves, built byte by byte. */
+/**
+ * The payload a default plug-in saves, built byte by byte: keys sorted, every default value held
+ * exactly by a float 32 (the JSON library's writer then uses that form), "version" as uint 32.
+ */
 inline std::vector<std::uint8_t> defaultPayloadBytes()
 {
     MsgPack m;
     m.fixmap (4);
     m.str ("automation").fixmap (6);
-    m.str ("Sr1:preserve").f64 (50.0);
-    m.str ("Sr1:saturate").f64 (0.0);
-    m.str ("compensate").f64 (0.0);
-    m.str ("drive").f64 (0.0);
-    m.str ("normalize").f64 (-1.0);
-    m.str ("threshold").f64 (-1.0);
+    m.str ("Sr1:preserve").f32 (50.0f);
+    m.str ("Sr1:saturate").f32 (0.0f);
+    m.str ("compensate").f32 (0.0f);
+    m.str ("drive").f32 (0.0f);
+    m.str ("normalize").f32 (-1.0f);
+    m.str ("threshold").f32 (-1.0f);
     m.str ("internal").fixmap (2);
     m.str ("bypassed").boolean (false);
     m.str ("gain_mode").fixint (0);
@@ -125,4 +129,54 @@ inline std::vector<std::uint8_t> defaultPayloadBytes()
     m.str ("version").u32 (65537);
     return m.bytes;
 }
+/**
+ * A damaged copy of `bytes`: truncated, bit-flipped, overwritten with type bytes, with a run
+ * inserted or deleted, or replaced by random bytes; a bypass word behind it now and then.
+ */
+inline std::vector<std::uint8_t> mutatePayload (std::vector<std::uint8_t> bytes,
+                                                std::mt19937_64& rng)
+{
+    auto pick = [&] (std::size_t n)
+    { return std::uniform_int_distribution<std::size_t> (0, n) (rng); };
+    switch (pick (5))
+    {
+        case 0: // truncated
+            bytes.resize (pick (bytes.size()));
+            break;
+        case 1: // a few bits flipped
+            for (std::size_t k = 0, n = 1 + pick (7); k < n && ! bytes.empty(); ++k)
+                bytes[pick (bytes.size() - 1)] ^= static_cast<std::uint8_t> (1u << pick (7));
+            break;
+        case 2: // bytes overwritten with type bytes and length fields
+            for (std::size_t k = 0, n = 1 + pick (3); k < n && ! bytes.empty(); ++k)
+                bytes[pick (bytes.size() - 1)] = static_cast<std::uint8_t> (0xc0 + pick (0x3f));
+            break;
+        case 3: // a run inserted
+        {
+            std::vector<std::uint8_t> run (pick (16));
+            for (auto& b : run)
+                b = static_cast<std::uint8_t> (pick (255));
+            bytes.insert (bytes.begin() + static_cast<long> (pick (bytes.size())), run.begin(),
+                          run.end());
+            break;
+        }
+        case 4: // a run deleted
+        {
+            auto const from = pick (bytes.size());
+            auto const to = std::min (bytes.size(), from + pick (16));
+            bytes.erase (bytes.begin() + static_cast<long> (from),
+                         bytes.begin() + static_cast<long> (to));
+            break;
+        }
+        default: // random bytes
+            bytes.resize (pick (64));
+            for (auto& b : bytes)
+                b = static_cast<std::uint8_t> (pick (255));
+            break;
+    }
+    if (pick (3) == 0)
+        bytes.insert (bytes.end(), {0x01, 0x00, 0x00, 0x00}); // a bypass word behind
+    return bytes;
+}
+
 } // namespace qm::test

@@ -62,38 +62,40 @@ TEST (PayloadEncoding, KeepsParameterValuesAsDoublesAndIntegersShortest)
     EXPECT_EQ (decoded["version"].get<std::uint64_t>(), 65537u);
 }
 
-bool holdsFloat (json const& j)
-{
-    if (j.is_number_float())
-        return true;
-    if (j.is_structured())
-        for (auto const& element : j)
-            if (holdsFloat (element))
-                return true;
-    return false;
-}
-
-TEST (PayloadEncoding, MatchesTheLibraryWriterExceptThatFloatsStay64Bit)
+TEST (PayloadEncoding, IsTheLibraryWriterOutputAndKeepsEveryValueExactly)
 {
     std::mt19937_64 rng (qm::test::payloadTestSeed());
-    int compared = 0;
     for (int i = 0; i < 2000; ++i)
     {
         auto const automation = qm::test::randomJson (rng);
         auto const expected = qm::state::toJson (qm::state::State{}, automation);
         auto const bytes = encodePayload (qm::state::State{}, automation);
+        ASSERT_EQ (bytes, json::to_msgpack (expected)) << "case " << i;
         ASSERT_TRUE (json::from_msgpack (bytes) == expected) << "case " << i;
-        if (! holdsFloat (automation))
-        {
-            ASSERT_EQ (bytes, json::to_msgpack (expected)) << "case " << i;
-            ++compared;
-        }
     }
-    EXPECT_GT (compared, 200);
-    // 1.5 fits a float 32, which the library would write; the payload keeps float 64.
-    auto const one = encodePayload (qm::state::State{}, json{{"drive", 1.5}});
-    std::vector<std::uint8_t> const tail = {0xa5, 'd', 'r', 'i', 'v', 'e', 0xcb, 0x3f, 0xf8};
-    EXPECT_NE (std::search (one.begin(), one.end(), tail.begin(), tail.end()), one.end());
+    // Values a float 32 holds exactly take that form; the others stay float 64.
+    struct Case
+    {
+        double value;
+        std::vector<std::uint8_t> tail;
+    };
+    std::vector<Case> const cases = {
+        {1.5, {0xca, 0x3f, 0xc0, 0x00, 0x00}},
+        {0.1, {0xcb, 0x3f, 0xb9, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9a}},
+        {1.4999997615814209, {0xca, 0x3f, 0xbf, 0xff, 0xfe}},
+        {1.49999976, {0xcb}},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        auto const bytes = encodePayload (qm::state::State{}, json{{"drive", c.value}});
+        std::vector<std::uint8_t> key = {0xa5, 'd', 'r', 'i', 'v', 'e'};
+        key.insert (key.end(), c.tail.begin(), c.tail.end());
+        EXPECT_NE (std::search (bytes.begin(), bytes.end(), key.begin(), key.end()), bytes.end());
+        auto const decoded = decodePayload (withBypassWord (bytes));
+        ASSERT_TRUE (decoded);
+        EXPECT_EQ (decoded->parameters[0], c.value);
+    }
 }
 
 TEST (PayloadDecoding, DefaultStreamDecodesToItsPayloadLength)

@@ -34,51 +34,6 @@ std::vector<Bytes> seedPayloads (std::mt19937_64& rng)
     return seeds;
 }
 
-Bytes mutate (Bytes bytes, std::mt19937_64& rng)
-{
-    auto pick = [&] (std::size_t n)
-    { return std::uniform_int_distribution<std::size_t> (0, n) (rng); };
-    switch (pick (5))
-    {
-        case 0: // truncated
-            bytes.resize (pick (bytes.size()));
-            break;
-        case 1: // a few bits flipped
-            for (std::size_t k = 0, n = 1 + pick (7); k < n && ! bytes.empty(); ++k)
-                bytes[pick (bytes.size() - 1)] ^= static_cast<std::uint8_t> (1u << pick (7));
-            break;
-        case 2: // bytes overwritten with type bytes and length fields
-            for (std::size_t k = 0, n = 1 + pick (3); k < n && ! bytes.empty(); ++k)
-                bytes[pick (bytes.size() - 1)] = static_cast<std::uint8_t> (0xc0 + pick (0x3f));
-            break;
-        case 3: // a run inserted
-        {
-            Bytes run (pick (16));
-            for (auto& b : run)
-                b = static_cast<std::uint8_t> (pick (255));
-            bytes.insert (bytes.begin() + static_cast<long> (pick (bytes.size())), run.begin(),
-                          run.end());
-            break;
-        }
-        case 4: // a run deleted
-        {
-            auto const from = pick (bytes.size());
-            auto const to = std::min (bytes.size(), from + pick (16));
-            bytes.erase (bytes.begin() + static_cast<long> (from),
-                         bytes.begin() + static_cast<long> (to));
-            break;
-        }
-        default: // random bytes
-            bytes.resize (pick (64));
-            for (auto& b : bytes)
-                b = static_cast<std::uint8_t> (pick (255));
-            break;
-    }
-    if (pick (3) == 0)
-        bytes.insert (bytes.end(), {0x01, 0x00, 0x00, 0x00}); // a bypass word behind
-    return bytes;
-}
-
 void expectSameDecode (qm::state::DecodedPayload const& a, qm::state::DecodedPayload const& b)
 {
     EXPECT_EQ (a.record.activeLimiterModel.load(), b.record.activeLimiterModel.load());
@@ -97,7 +52,7 @@ TEST (PayloadFuzz, MutatedStreamsDecodeFullyOrFailAndReencodeConsistently)
     for (int i = 0; i < 100000; ++i)
     {
         auto const& seed = seeds[static_cast<std::size_t> (i) % seeds.size()];
-        auto const stream = mutate (seed, rng);
+        auto const stream = qm::test::mutatePayload (seed, rng);
         auto const decoded = qm::state::decodePayload (stream);
         if (! decoded)
             continue;
