@@ -164,12 +164,27 @@ std::size_t FftInterpolator::process (const double* in, std::size_t n, double* o
     std::size_t j = 0;
     while (j < n)
     {
+        if (silentInputs >= core.silentSpan())
+        {
+            // All the stage holds is zero, so are its outputs for these zeros.
+            std::size_t sound = j;
+            while (sound < n && in[sound] == 0.0)
+                ++sound;
+            std::fill (out + 2 * j, out + 2 * sound, 0.0);
+            j = sound;
+            if (j == n)
+                break;
+            fill = 0;
+            silentInputs = 0;
+        }
         const std::size_t m = std::min (n - j, size - fill);
         for (std::size_t i = 0; i < m; ++i)
         {
-            input[size + fill + i] = in[j + i];
+            const double x = in[j + i];
+            input[size + fill + i] = x;
             out[2 * (j + i)] = ready[0][fill + i];
             out[2 * (j + i) + 1] = ready[1][fill + i];
+            silentInputs = x == 0.0 ? silentInputs + 1 : 0;
         }
         fill += m;
         j += m;
@@ -215,9 +230,49 @@ std::size_t FftDecimator::process (const double* in, std::size_t n, double* out)
     {
         lastOdd = in[t++];
         nextIsOdd = false;
+        if (lastOdd == 0.0)
+            ++silentInputs;
+        else
+        {
+            // The first sound after silence opens a new block, as below.
+            if (silentInputs >= 2 * core.silentSpan())
+                fill = 0;
+            silentInputs = 0;
+        }
     }
     while (t < n)
     {
+        if (silentInputs >= 2 * core.silentSpan())
+        {
+            // All the stage holds is zero, so are its outputs for these zeros: one for each
+            // even input. The pair of the first sound (with a zero odd input before an even
+            // one) then opens a new block.
+            std::size_t sound = t;
+            while (sound < n && in[sound] == 0.0)
+                ++sound;
+            const std::size_t evens = (sound - t + 1) / 2;
+            std::fill (out + written, out + written + evens, 0.0);
+            written += evens;
+            const bool soundIsOdd = (sound - t) % 2 == 1;
+            t = sound;
+            if (t == n)
+            {
+                nextIsOdd = soundIsOdd;
+                break;
+            }
+            fill = 0;
+            silentInputs = 0;
+            lastOdd = 0.0;
+            if (soundIsOdd)
+            {
+                lastOdd = in[t++];
+                if (t == n)
+                {
+                    nextIsOdd = false;
+                    break;
+                }
+            }
+        }
         const std::size_t pairs = std::min ((n - t + 1) / 2, size - fill);
         double* evenStream = input[0].data() + size + fill;
         double* oddStream = input[1].data() + size + fill;
@@ -230,6 +285,8 @@ std::size_t FftDecimator::process (const double* in, std::size_t n, double* out)
         std::copy_n (ready.data() + fill, pairs, out + written);
         written += pairs;
         const std::size_t consumed = std::min (2 * pairs, n - t);
+        for (std::size_t i = 0; i < consumed; ++i)
+            silentInputs = x[i] == 0.0 ? silentInputs + 1 : 0;
         nextIsOdd = consumed % 2 == 1;
         if (! nextIsOdd)
             lastOdd = x[consumed - 1];

@@ -62,6 +62,12 @@ public:
 
     std::size_t blockSize() const noexcept { return size; }
 
+    /**
+     * Consecutive zero inputs (at the core's rate) after which every value the core holds is
+     * zero: the history, the block being collected, the one before it and the last outputs.
+     */
+    std::size_t silentSpan() const noexcept { return (partitions + 2) * size; }
+
 private:
     std::size_t size;
     std::size_t partitions;
@@ -76,7 +82,11 @@ private:
     void* inversePlan = nullptr;
 };
 
-/** Interpolator by 2 by partitioned FFT convolution of its two polyphase branches. */
+/**
+ * Interpolator by 2 by partitioned FFT convolution of its two polyphase branches. Once it holds
+ * nothing but zeros it skips further zeros, and the first sound after them starts a new block
+ * grid: the output after a stretch of silence does not depend on how long it was.
+ */
 class FftInterpolator final : public Stage
 {
 public:
@@ -93,9 +103,13 @@ private:
     std::vector<double> input;                // 2 P: previous block, then the block being collected
     std::array<std::vector<double>, 2> ready; // outputs of the last complete block
     std::size_t fill = 0;
+    std::size_t silentInputs = 0; // consecutive zero inputs up to now
 };
 
-/** Decimator by 2 by partitioned FFT convolution of its two polyphase branches. */
+/**
+ * Decimator by 2 by partitioned FFT convolution of its two polyphase branches; silence as for
+ * the interpolator, the new block grid starting at the pair of the first sound.
+ */
 class FftDecimator final : public Stage
 {
 public:
@@ -114,6 +128,7 @@ private:
     std::size_t fill = 0;
     double lastOdd = 0.0;
     bool nextIsOdd = false;
+    std::size_t silentInputs = 0; // consecutive zero inputs up to now
 };
 
 /** Branch r of the prototype h: taps h[2 i + r] times gain. */

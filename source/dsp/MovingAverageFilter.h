@@ -61,6 +61,7 @@ public:
         length = newLength;
         inverseLength = 1.0 / static_cast<double> (newLength);
         samplesSinceResync = 0;
+        steadySteps = 0;
         freshSum = lastValue;
         readPosition = (writePosition + maxLength - newLength) % maxLength;
     }
@@ -78,6 +79,19 @@ private:
     template <std::size_t, typename>
     friend class MovingAverageFilter;
 
+    /**
+     * After one value held long enough, the window and the running sum depend on that value
+     * alone, but the resynchronisation phase still depends on how long it was held. Restarting
+     * the fresh sum here, as a resynchronisation would, makes what follows independent of it:
+     * a signal after any stretch of silence is averaged the same, bit for bit.
+     */
+    void reanchor() noexcept
+    {
+        // As if the held value had just resynchronised the sum.
+        freshSum = lastValue;
+        samplesSinceResync = 0;
+    }
+
     /** Stores value in the window and returns the value taken length steps before it. */
     double exchange (double value) noexcept
     {
@@ -91,8 +105,22 @@ private:
         return leaving;
     }
 
+    /** Steps of one value held before the window and its sums depend on it alone. */
+    static std::size_t settledSteps (std::size_t length, std::size_t stages) noexcept
+    {
+        return 2 * length * stages;
+    }
+
     double accumulate (double value, double leaving) noexcept
     {
+        if (value != lastValue)
+        {
+            if (steadySteps >= settledSteps (length, 1))
+                reanchor();
+            steadySteps = 0;
+        }
+        else
+            ++steadySteps;
         // Every length values the running sum is replaced by a freshly accumulated one, so
         // rounding error cannot build up.
         if (++samplesSinceResync >= length)
@@ -112,6 +140,8 @@ private:
     // Multiplying by the reciprocal spares a division per value and stage.
     double inverseLength;
     std::size_t samplesSinceResync = 0;
+    // Consecutive values equal to the one before them.
+    std::size_t steadySteps = 0;
     double sum = 0.0;
     double freshSum = 0.0;
     double lastValue = 0.0;
@@ -148,9 +178,9 @@ public:
     /** Takes one value and returns the last stage's mean. */
     double process (double value) noexcept
     {
-        for (auto& stage : stages)
-            value = stage.process (value);
-        return value;
+        double out = 0.0;
+        processWith (&out, 1, [value] (std::size_t) noexcept { return value; });
+        return out;
     }
 
     /** Replaces the first n values (in place) with the cascade's output; scratch is not used.
@@ -188,13 +218,38 @@ public:
             running[s] = stages[s].sum;
             fresh[s] = stages[s].freshSum;
         }
-        double input = 0.0;
-        // One step of every stage; resync is set on the step that replaces the running sums.
-        auto step =
-            [&] (std::size_t j, std::size_t readAt_, std::size_t writeAt_, bool resync) noexcept
+        // The cascade's input and how many values in a row equalled the one before; a change
+        // after a long enough hold re-anchors every stage (see MovingAverageFilter<1>).
+        double input = first.lastValue;
+        auto steady = first.steadySteps;
+        auto const settled = MovingAverageFilter<1>::settledSteps (count, Stages);
+        bool anchored = false;
+        std::size_t anchoredAt = 0;
+        auto fetch = [&] (std::size_t j) noexcept
         {
-            auto value = source (j);
+            auto const value = source (j);
+            if (value != input)
+            {
+                if (steady >= settled)
+                {
+                    // Each stage's held input: the cascade's, then each stage's mean.
+                    fresh[0] = input;
+                    for (std::size_t s = 1; s < Stages; ++s)
+                        fresh[s] = running[s - 1] * inverse;
+                    anchored = true;
+                    anchoredAt = j;
+                }
+                steady = 0;
+            }
+            else
+                ++steady;
             input = value;
+            return value;
+        };
+        // One step of every stage; resync is set on the step that replaces the running sums.
+        auto update = [&] (std::size_t j, double value, std::size_t readAt_, std::size_t writeAt_,
+                           bool resync) noexcept
+        {
             for (std::size_t s = 0; s < Stages; ++s)
             {
                 auto const leaving = windows[s][readAt_];
@@ -214,22 +269,28 @@ public:
         while (j < n)
         {
             // A run of steps in which no running sum is replaced and neither window position
-            // reaches the end, so the loop tests nothing but its own end.
+            // reaches the end, so the loop tests nothing but its own end. A re-anchoring only
+            // moves the next resynchronisation further away.
             auto const run =
                 std::min ({n - j, count - 1 - since, size - 1 - readAt, size - 1 - writeAt});
+            anchored = false;
             for (std::size_t i = 0; i < run; ++i)
-                step (j + i, readAt + i, writeAt + i, false);
+                update (j + i, fetch (j + i), readAt + i, writeAt + i, false);
+            since = anchored ? j + run - anchoredAt : since + run;
             j += run;
-            since += run;
             readAt += run;
             writeAt += run;
             if (j == n)
                 break;
             // The step that resynchronises or wraps.
+            anchored = false;
+            auto const value = fetch (j);
+            if (anchored)
+                since = 0;
             auto const resync = ++since >= count;
             if (resync)
                 since = 0;
-            step (j, readAt, writeAt, resync);
+            update (j, value, readAt, writeAt, resync);
             ++j;
             if (++readAt == size)
                 readAt = 0;
@@ -247,6 +308,7 @@ public:
             // The value a stage took last is what the stage before it gave last.
             stage.lastValue = s == 0 ? input : running[s - 1] * inverse;
         }
+        first.steadySteps = steady;
     }
 
     /** Sets every stage whose length differs to length (clamped to 1..its maximum), keeping the

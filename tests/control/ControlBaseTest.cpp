@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace iplug::igraphics;
 using qm::control::ControlBase;
@@ -188,7 +189,8 @@ TEST_F (ControlBaseTest, LabelIsPlacedByPositionAndSpacingAndDrawnThere)
 
         ASSERT_TRUE (g.OnFrame());
         const auto png = std::filesystem::temp_directory_path() /
-                         ("lumenfold-label-" + std::to_string (c.position) + ".png");
+                         ("lumenfold-label-" + std::to_string (::getpid()) + "-" +
+                          std::to_string (c.position) + ".png");
         EXPECT_TRUE (g.WritePNG (png.string()));
         std::filesystem::remove (png);
         const IRECT ink = inkBox (isDarkGray);

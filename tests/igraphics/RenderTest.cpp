@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace lumenfold::test;
 
@@ -285,7 +286,8 @@ TEST (Render, WritesAPngAndResizesWithAScale)
     EXPECT_EQ (c.g.GetPixel (49, 49), COLOR_BLUE);
     EXPECT_EQ (c.g.GetPixel (50, 0), COLOR_WHITE);
 
-    const auto path = std::filesystem::temp_directory_path() / "lumenfold-igraphics-test.png";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("lumenfold-igraphics-test-" + std::to_string (::getpid()) + ".png");
     ASSERT_TRUE (c.g.WritePNG (path.string()));
     std::ifstream in (path, std::ios::binary);
     char signature[8] = {};

@@ -154,4 +154,43 @@ TEST (MovingAverageFilter, ThreeStagesOfThreeReachAStepAtTheSeventhSample)
             EXPECT_NEAR (y, 1.0, 1e-15) << i;
     }
 }
+// After a value held long enough, what follows is averaged the same however long it was held:
+// the running sums restart as a resynchronisation would when the value changes.
+TEST (MovingAverageFilter, AfterALongHoldTheOutputDoesNotDependOnItsLength)
+{
+    std::mt19937 rng (77);
+    std::uniform_real_distribution<double> dist (1.0, 3.0);
+    std::vector<double> signal (3000);
+    for (auto& v : signal)
+        v = dist (rng);
+    auto afterHold = [&] (auto filter, std::size_t held)
+    {
+        std::vector<double> values (held, 1.0);
+        values.insert (values.end(), signal.begin(), signal.end());
+        filter.process (values, {}, values.size());
+        return std::vector<double> (values.end() - static_cast<std::ptrdiff_t> (signal.size()),
+                                    values.end());
+    };
+    for (std::size_t length : {1u, 5u, 48u})
+    {
+        SCOPED_TRACE (length);
+        auto const single = afterHold (MovingAverageFilter<1> (length, 64), 1000);
+        auto const cascade = afterHold (MovingAverageFilter<3> (3 * length, 192), 1000);
+        for (std::size_t held : {1001u, 1013u, 1500u})
+        {
+            EXPECT_EQ (afterHold (MovingAverageFilter<1> (length, 64), held), single) << held;
+            EXPECT_EQ (afterHold (MovingAverageFilter<3> (3 * length, 192), held), cascade) << held;
+        }
+        // The mean is still the mean of the window.
+        NaiveMean naive (64);
+        MovingAverageFilter<1> filter (length, 64);
+        for (std::size_t i = 0; i < 1013 + signal.size(); ++i)
+        {
+            auto const v = i < 1013 ? 1.0 : signal[i - 1013];
+            naive.take (v);
+            ASSERT_NEAR (filter.process (v), naive.mean (length), 1e-12) << i;
+        }
+    }
+}
+
 } // namespace

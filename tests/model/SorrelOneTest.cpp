@@ -405,3 +405,25 @@ TEST (SorrelOne, UpdateAndProcessNeitherAllocateNorLock)
     EXPECT_EQ (scope.count(), 0u);
 }
 } // namespace
+
+// A mix that starts after silence comes out the same however long the silence was: an offline
+// export repeats exactly whatever the transport did before it.
+TEST (SorrelOne, OutputAfterAnyLongSilenceIsBitIdentical)
+{
+    auto const left = loudMaterial (12000, 0.5, 21);
+    auto const right = loudMaterial (12000, 0.5, 22);
+    for (double rate : {32000.0, 44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        auto render = [&] (std::size_t silence)
+        {
+            ModelRig rig (rate, 512);
+            rig.model.perform (qm::dsp::SetThreshold<double>{0.5});
+            rig.model.perform (qm::dsp::SaturationAmount{0.4});
+            rig.run (std::vector<double> (silence, 0.0), std::vector<double> (silence, 0.0), 512);
+            return rig.run (left, right, 512);
+        };
+        auto const reference = render (20000);
+        for (std::size_t silence : {20001u, 20512u, 24000u, 40000u})
+            ASSERT_EQ (render (silence), reference) << rate << " Hz, " << silence << " silent";
+    }
+}

@@ -215,4 +215,42 @@ TEST (Resampler, LaterOutputPositionsNeedMoreInput)
     const int d = down.getInLenBeforeOutPos (0);
     EXPECT_EQ (down.getInLenBeforeOutPos (3), d + 12);
 }
+// The FFT stages restart their block grid at the first sound after they hold only zeros, so a
+// signal comes out the same after any stretch of silence, bit for bit.
+TEST_P (ResamplerRatio, SignalAfterAnyLongSilenceComesOutTheSame)
+{
+    const auto [source, destination] = GetParam();
+    const bool up = destination > source;
+    const auto factor =
+        static_cast<std::size_t> (std::max (source, destination) / std::min (source, destination));
+    const std::size_t step = up ? 1 : factor; // input samples per low-rate sample
+    const auto signal = noise (4096 * step, 11);
+    auto render = [&] (std::size_t silentLowRateSamples)
+    {
+        r8b::CDSPResampler resampler (source, destination, static_cast<int> (512 * step), 10.0,
+                                      184.48);
+        std::vector<double> block (512 * step, 0.0);
+        double* out = nullptr;
+        for (std::size_t left = silentLowRateSamples * step; left > 0;)
+        {
+            const auto n = std::min (left, block.size());
+            resampler.process (block.data(), static_cast<int> (n), out);
+            left -= n;
+        }
+        std::vector<double> output;
+        for (std::size_t start = 0; start < signal.size(); start += block.size())
+        {
+            std::copy_n (signal.begin() + static_cast<std::ptrdiff_t> (start), block.size(),
+                         block.begin());
+            const int produced =
+                resampler.process (block.data(), static_cast<int> (block.size()), out);
+            output.insert (output.end(), out, out + produced);
+        }
+        return output;
+    };
+    const auto reference = render (40000);
+    for (std::size_t silence : {40001u, 40037u, 52000u})
+        EXPECT_EQ (render (silence), reference) << silence << " silent samples";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -124,7 +125,8 @@ TEST (Module, ExplainsWhyAModuleCannotBeOpened)
 {
     using qm::vst3host::HostError;
     using qm::vst3host::Module;
-    const auto folder = std::filesystem::temp_directory_path() / "vst3host-test-module";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("vst3host-test-module-" + std::to_string (::getpid()));
     std::filesystem::create_directories (folder / "Broken.vst3/Contents/x86_64-linux");
     std::ofstream (folder / "Broken.vst3/Contents/x86_64-linux/Broken.so") << "not an ELF file";
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,9 +19,10 @@ class AudioFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // One folder per process and test: CTest runs the tests of this suite side by side.
+        auto const* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() /
-                 ("lumenfold-audiofile-" +
-                  std::to_string (::testing::UnitTest::GetInstance()->random_seed()));
+                 ("lumenfold-audiofile-" + std::to_string (::getpid()) + "-" + test->name());
         std::filesystem::create_directories (folder);
     }
     void TearDown() override { std::filesystem::remove_all (folder); }
