@@ -4,6 +4,7 @@
 // handler that records restarts, and audio buffers in both sample sizes.
 
 #include "platform/vst3/Vst3.h"
+#include "tests/support/MemoryStream.h"
 
 #include <array>
 #include <cstring>
@@ -11,72 +12,7 @@
 
 namespace lftest
 {
-/** A memory stream; reads deliver at most chunkLimit bytes each (to exercise read loops). */
-class MemoryStream : public Steinberg::FUnknownImpl<Steinberg::IBStream>
-{
-public:
-    std::vector<unsigned char> bytes;
-    Steinberg::int64 position = 0;
-    Steinberg::int32 chunkLimit = 1 << 30;
-
-    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes,
-                                        Steinberg::int32* numBytesRead) override
-    {
-        const auto available = static_cast<Steinberg::int64> (bytes.size()) - position;
-        const auto n = static_cast<Steinberg::int32> (std::max<Steinberg::int64> (
-            0, std::min<Steinberg::int64> ({numBytes, available, chunkLimit})));
-        if (n > 0)
-        {
-            std::memcpy (buffer, bytes.data() + position, static_cast<std::size_t> (n));
-        }
-        position += n;
-        if (numBytesRead != nullptr)
-        {
-            *numBytesRead = n;
-        }
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes,
-                                         Steinberg::int32* numBytesWritten) override
-    {
-        const auto n = std::min (numBytes, chunkLimit);
-        const auto* first = static_cast<const unsigned char*> (buffer);
-        if (static_cast<std::size_t> (position) + static_cast<std::size_t> (n) > bytes.size())
-        {
-            bytes.resize (static_cast<std::size_t> (position) + static_cast<std::size_t> (n));
-        }
-        std::memcpy (bytes.data() + position, first, static_cast<std::size_t> (n));
-        position += n;
-        if (numBytesWritten != nullptr)
-        {
-            *numBytesWritten = n;
-        }
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode,
-                                        Steinberg::int64* result) override
-    {
-        const Steinberg::int64 base = mode == kIBSeekSet ? 0
-                                      : mode == kIBSeekCur
-                                          ? position
-                                          : static_cast<Steinberg::int64> (bytes.size());
-        position = std::clamp<Steinberg::int64> (base + pos, 0,
-                                                 static_cast<Steinberg::int64> (bytes.size()));
-        if (result != nullptr)
-        {
-            *result = position;
-        }
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
-    {
-        *pos = position;
-        return Steinberg::kResultOk;
-    }
-};
+using qm::test::MemoryStream;
 
 /** One parameter's points (fixed capacity, no allocation while used). */
 class ParamQueue : public Steinberg::FUnknownImpl<Steinberg::Vst::IParamValueQueue>

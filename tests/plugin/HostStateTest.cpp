@@ -1,5 +1,5 @@
 #include "src/StatePayload.h"
-#include "tests/plugin/MemoryStream.h"
+#include "tests/support/MemoryStream.h"
 #include "tests/plugin/TestHost.h"
 #include "tests/statepayload/PayloadBytes.h"
 
@@ -32,6 +32,7 @@ Steinberg::Vst::IComponent& component (TestHost& host)
 Bytes save (TestHost& host)
 {
     auto* stream = new qm::test::MemoryStream;
+    stream->chunkLimit = 100; // the framework must loop over partial writes
     EXPECT_EQ (component (host).getState (stream), Steinberg::kResultOk);
     auto bytes = stream->bytes;
     stream->release();
@@ -43,7 +44,8 @@ Steinberg::tresult restore (TestHost& host, Bytes const& bytes, std::size_t star
 {
     auto* stream = new qm::test::MemoryStream;
     stream->bytes = bytes;
-    stream->position = start;
+    stream->position = static_cast<Steinberg::int64> (start);
+    stream->chunkLimit = 100; // and over partial reads
     auto const result = component (host).setState (stream);
     stream->release();
     return result;

@@ -1,5 +1,5 @@
 #include "src/StatePayload.h"
-#include "tests/plugin/MemoryStream.h"
+#include "tests/support/MemoryStream.h"
 #include "tests/plugin/TestHost.h"
 #include "tests/statepayload/PayloadBytes.h"
 
