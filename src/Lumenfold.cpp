@@ -9,9 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
