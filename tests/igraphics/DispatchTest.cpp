@@ -301,3 +301,18 @@ TEST_F (Editor, PollFrameRunsFramesAtTheFrameRateOfTheClock)
     EXPECT_FALSE (g.PollFrame()) << "a long stall does not queue frames up";
     EXPECT_EQ (frames, 3);
 }
+
+TEST_F (Editor, KeysGoToTheControlUnderThePointer)
+{
+    auto* left = add ({0, 0, 100, 100});
+    auto* right = add ({100, 0, 200, 100});
+    right->takesKeys = false;
+    IKeyPress a;
+    a.utf8 = "a";
+    EXPECT_TRUE (g.OnKeyDown (50.f, 50.f, a));
+    EXPECT_FALSE (g.OnKeyDown (150.f, 50.f, a));
+    EXPECT_FALSE (g.OnKeyUp (50.f, 50.f, a));
+    EXPECT_EQ (left->events, (Events{"key a"}));
+    EXPECT_EQ (right->events, (Events{"key a"}));
+    EXPECT_FALSE (g.OnKeyDown (250.f, 50.f, a)) << "no control there";
+}

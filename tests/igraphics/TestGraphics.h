@@ -90,6 +90,9 @@ struct ManualClock
 class ProbeControl : public IControl
 {
 public:
+    /** What OnKeyDown answers. */
+    bool takesKeys = true;
+
     explicit ProbeControl (const IRECT& bounds, IColor c = COLOR_RED, int paramIdx = kNoParameter)
         : IControl (bounds, paramIdx)
         , color (c)
@@ -110,6 +113,11 @@ public:
         events.push_back ("drag");
     }
     void OnMouseDblClick (float, float, const IMouseMod&) override { events.push_back ("dbl"); }
+    bool OnKeyDown (float, float, const IKeyPress& key) override
+    {
+        events.push_back ("key " + key.utf8);
+        return takesKeys;
+    }
     void OnMouseWheel (float, float, const IMouseMod&, float) override
     {
         events.push_back ("wheel");

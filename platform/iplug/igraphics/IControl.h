@@ -79,6 +79,10 @@ public:
     virtual void OnTextEntryCompletion (const char* str, int valIdx);
     /** A popup menu opened by this control closed: menu is null when dismissed. */
     virtual void OnPopupMenuSelection (IPopupMenu* menu, int valIdx);
+    /** A key went down while the pointer was over the control; true when it was used. */
+    virtual bool OnKeyDown (float /*x*/, float /*y*/, const IKeyPress& /*key*/) { return false; }
+    /** A key went up while the pointer was over the control; true when it was used. */
+    virtual bool OnKeyUp (float /*x*/, float /*y*/, const IKeyPress& /*key*/) { return false; }
     /** Called after the drawing rectangle changed. */
     virtual void OnResize() {}
     /** Called after the graphics context changed its scale. */

@@ -234,6 +234,11 @@ public:
     /** Pointer left the editor. */
     void OnMouseOut();
     void OnMouseWheel (float x, float y, const IMouseMod& mod, float d);
+    /** A key went down with the pointer at (x, y): the control under the pointer gets it. True
+     *  when it was used; the window passes unused keys on to the host. */
+    bool OnKeyDown (float x, float y, const IKeyPress& key);
+    /** A key went up; as OnKeyDown. */
+    bool OnKeyUp (float x, float y, const IKeyPress& key);
     void EnableMouseOver (bool enable) { mouseOverEnabled = enable; }
     bool MouseOverEnabled() const { return mouseOverEnabled; }
     void SetDoubleClickIntervalMs (double ms) { doubleClickMs = ms; }

@@ -120,6 +120,18 @@ void IGraphics::OnMouseWheel (float x, float y, const IMouseMod& mod, float d)
         c->OnMouseWheel (x, y, mod, d);
 }
 
+bool IGraphics::OnKeyDown (float x, float y, const IKeyPress& key)
+{
+    IControl* c = GetMouseControl (x, y);
+    return c != nullptr && c->OnKeyDown (x, y, key);
+}
+
+bool IGraphics::OnKeyUp (float x, float y, const IKeyPress& key)
+{
+    IControl* c = GetMouseControl (x, y);
+    return c != nullptr && c->OnKeyUp (x, y, key);
+}
+
 void IGraphics::GetMouseDownPoint (float& x, float& y) const
 {
     x = mouseDownX;

@@ -9,6 +9,7 @@
 #include "platform/iplug/igraphics/IText.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace iplug::igraphics
@@ -160,6 +161,37 @@ struct IMouseInfo
     float x = 0.f;
     float y = 0.f;
     IMouseMod ms;
+};
+
+/** Virtual key codes of the keys the editor handles (the numbering hosts pass around). */
+enum EVirtualKey
+{
+    kVK_NONE = 0x00,
+    kVK_BACK = 0x08,
+    kVK_TAB = 0x09,
+    kVK_RETURN = 0x0D,
+    kVK_ESCAPE = 0x1B,
+    kVK_SPACE = 0x20,
+    kVK_PRIOR = 0x21,
+    kVK_NEXT = 0x22,
+    kVK_END = 0x23,
+    kVK_HOME = 0x24,
+    kVK_LEFT = 0x25,
+    kVK_UP = 0x26,
+    kVK_RIGHT = 0x27,
+    kVK_DOWN = 0x28,
+    kVK_DELETE = 0x2E
+};
+
+/** One key press: the text it types (UTF-8, empty for keys that type nothing), its virtual key
+ *  code (kVK_NONE for plain characters) and the shift, control and alt modifiers. */
+struct IKeyPress
+{
+    std::string utf8;
+    int VK = kVK_NONE;
+    bool S = false;
+    bool C = false;
+    bool A = false;
 };
 
 } // namespace iplug::igraphics
