@@ -29,6 +29,7 @@ IGraphics::IGraphics (IGEditorDelegate& dlg, int w, int h, int framesPerSecond, 
     , height (std::max (1, h))
     , fps (std::max (1, framesPerSecond))
     , scale (std::clamp (s, 0.1f, 8.f))
+    , creationScale (scale)
 {
 }
 
@@ -52,9 +53,14 @@ int IGraphics::HeightPixels() const
 
 void IGraphics::Resize (int newWidth, int newHeight, float newScale, bool needsPlatformResize)
 {
-    width = std::max (1, newWidth);
-    height = std::max (1, newHeight);
-    scale = std::clamp (newScale, 0.1f, 8.f);
+    const int w = std::max (1, newWidth);
+    const int h = std::max (1, newHeight);
+    const float s = std::clamp (newScale, 0.5f * creationScale, 2.f * creationScale);
+    if (w == width && h == height && s == scale)
+        return;
+    width = w;
+    height = h;
+    scale = s;
     ResizeSurface (WidthPixels(), HeightPixels());
     if (needsPlatformResize)
         backend->Resized (WidthPixels(), HeightPixels());
