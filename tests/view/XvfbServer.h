@@ -36,8 +36,11 @@ public:
         char geometry[] = "1280x1024x24";
         char nolisten[] = "-nolisten";
         char tcp[] = "tcp";
-        char* argv[] = {program,  displayFd, fdText.data(), screen, zero,
-                        geometry, nolisten,  tcp,           nullptr};
+        // Without -noreset the server resets when its last client leaves, and refuses
+        // connections while it does (between two tests).
+        char noreset[] = "-noreset";
+        char* argv[] = {program,  displayFd, fdText.data(), screen,  zero,
+                        geometry, nolisten,  tcp,           noreset, nullptr};
         const int rc = posix_spawnp (&pid, program, &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy (&actions);
         ::close (fds[1]);
