@@ -13,6 +13,7 @@
 
 // Last: Xlib's macros (None, Bool) clash with names of the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 
 using namespace std::chrono_literals;
@@ -38,9 +39,10 @@ int openDescriptors()
 class EditorView : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startServer (false); }
+    static void startServer (bool withoutSharedMemory)
     {
-        server = std::make_unique<viewtest::XvfbServer>();
+        server = std::make_unique<viewtest::XvfbServer> (withoutSharedMemory);
         if (! server->display().empty())
             ::setenv ("DISPLAY", server->display().c_str(), 1);
     }
@@ -128,6 +130,45 @@ protected:
 };
 } // namespace
 
+/** The same on a server without shared memory (a remote display): XPutImage. */
+class EditorViewWithoutSharedMemory : public EditorView
+{
+protected:
+    static void SetUpTestSuite() { startServer (true); }
+};
+
+namespace
+{
+/** The number of pixels of the window that differ from the plug-in's layout drawn offscreen. */
+int differenceFromOffscreen (const Capture& shown)
+{
+    viewtest::ViewTestPlug offscreen;
+    auto g = offscreen.mMakeGraphicsFunc();
+    g->AddResourcePath (std::string (VIEWTEST_BUNDLE) + "/Contents/Resources");
+    offscreen.mLayoutFunc (g.get());
+    // What the plug-in's OnUIOpen shows.
+    for (int i = 0; i < offscreen.NParams(); ++i)
+        g->SendParameterValueFromDelegate (i, offscreen.GetParam (i)->GetNormalized());
+    g->OnFrame();
+    int differing = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            differing += shown.at (x, y) != rgb (g->GetPixel (x, y));
+    return differing;
+}
+} // namespace
+
+TEST_F (EditorViewWithoutSharedMemory, ShowsTheSamePictureThroughPutImage)
+{
+    ASSERT_FALSE (XShmQueryExtension (input));
+    EditorWindow w (*plugin);
+    ASSERT_TRUE (shows (w, 5, 5, viewtest::kPanelColor));
+    w.pump (50ms);
+    EXPECT_EQ (differenceFromOffscreen (w.capture()), 0);
+    click (w, 210, 100);
+    EXPECT_TRUE (shows (w, 210, 100, viewtest::kToggleOnColor));
+}
+
 TEST_F (EditorView, ShowsTheSamePictureAsTheOffscreenRender)
 {
     EditorWindow w (*plugin);
@@ -141,19 +182,7 @@ TEST_F (EditorView, ShowsTheSamePictureAsTheOffscreenRender)
     ASSERT_EQ (shown.width, 400);
     ASSERT_EQ (shown.height, 200);
 
-    viewtest::ViewTestPlug offscreen;
-    auto g = offscreen.mMakeGraphicsFunc();
-    g->AddResourcePath (std::string (VIEWTEST_BUNDLE) + "/Contents/Resources");
-    offscreen.mLayoutFunc (g.get());
-    // What the plug-in's OnUIOpen shows.
-    for (int i = 0; i < offscreen.NParams(); ++i)
-        g->SendParameterValueFromDelegate (i, offscreen.GetParam (i)->GetNormalized());
-    g->OnFrame();
-    int differing = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x)
-            differing += shown.at (x, y) != rgb (g->GetPixel (x, y));
-    EXPECT_EQ (differing, 0);
+    EXPECT_EQ (differenceFromOffscreen (shown), 0);
     EXPECT_EQ (shown.at (5, 5), rgb (viewtest::kPanelColor));
     EXPECT_EQ (shown.at (210, 100), rgb (viewtest::kToggleOffColor));
 }

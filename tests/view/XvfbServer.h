@@ -20,7 +20,8 @@ namespace viewtest
 class XvfbServer
 {
 public:
-    XvfbServer()
+    /** withoutSharedMemory: the server offers no MIT-SHM (as a remote display). */
+    explicit XvfbServer (bool withoutSharedMemory = false)
     {
         int fds[2];
         if (::pipe (fds) != 0)
@@ -39,8 +40,12 @@ public:
         // Without -noreset the server resets when its last client leaves, and refuses
         // connections while it does (between two tests).
         char noreset[] = "-noreset";
-        char* argv[] = {program,  displayFd, fdText.data(), screen,  zero,
-                        geometry, nolisten,  tcp,           noreset, nullptr};
+        char extension[] = "-extension";
+        char shm[] = "MIT-SHM";
+        char* argv[] = {program,  displayFd, fdText.data(), screen,    zero, geometry,
+                        nolisten, tcp,       noreset,       extension, shm,  nullptr};
+        if (! withoutSharedMemory)
+            argv[9] = nullptr;
         const int rc = posix_spawnp (&pid, program, &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy (&actions);
         ::close (fds[1]);

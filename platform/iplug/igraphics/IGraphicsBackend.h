@@ -23,6 +23,15 @@ public:
                           int /*heightPixels*/, const IRECT& /*dirtyPixels*/)
     {
     }
+    /** Memory the renderer may draw the widthPixels x heightPixels image into (premultiplied
+     *  ARGB32, rows of stride bytes, a multiple of 4), so that Present gets the very pixels it
+     *  shows without a copy; null to let the renderer keep its own. Valid until the next call
+     *  or the backend's end; the renderer asks again after every resize. */
+    virtual unsigned char* GetDrawingBuffer (int /*widthPixels*/, int /*heightPixels*/,
+                                             int& /*stride*/)
+    {
+        return nullptr;
+    }
     /** The image is now widthPixels x heightPixels. */
     virtual void Resized (int /*widthPixels*/, int /*heightPixels*/) {}
     /** Sets the pointer shape. */

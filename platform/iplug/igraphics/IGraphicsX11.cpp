@@ -298,6 +298,11 @@ void IGraphicsX11::Present (const unsigned char* pixels, int stride, int w, int 
     presenter->Push (pixels, stride, w, h, x0, y0, x1 - x0, y1 - y0);
 }
 
+unsigned char* IGraphicsX11::GetDrawingBuffer (int w, int h, int& stride)
+{
+    return presenter->Buffer (w, h, stride);
+}
+
 void IGraphicsX11::Resized (int w, int h)
 {
     SetWindowSize (w, h);

@@ -55,6 +55,7 @@ public:
 
     void Present (const unsigned char* pixels, int stride, int widthPixels, int heightPixels,
                   const IRECT& dirtyPixels) override;
+    unsigned char* GetDrawingBuffer (int widthPixels, int heightPixels, int& stride) override;
     void Resized (int widthPixels, int heightPixels) override;
     void SetCursor (ECursor cursor) override;
     bool OpenURL (const std::string& url) override;

@@ -113,6 +113,22 @@ void X11Presenter::releaseShared() noexcept
     shared.reset();
 }
 
+unsigned char* X11Presenter::Buffer (int width, int height, int& stride)
+{
+    if (method != Method::Shm || width <= 0 || height <= 0)
+    {
+        return nullptr;
+    }
+    X11ErrorTrap trap (display);
+    if (! ensureShared (width, height))
+    {
+        method = Method::PutImage;
+        return nullptr;
+    }
+    stride = shared->image->bytes_per_line;
+    return reinterpret_cast<unsigned char*> (shared->image->data);
+}
+
 void X11Presenter::Push (const unsigned char* pixels, int stride, int width, int height, int x,
                          int y, int w, int h)
 {
@@ -132,11 +148,15 @@ void X11Presenter::Push (const unsigned char* pixels, int stride, int width, int
     if (method == Method::Shm)
     {
         XImage* image = shared->image;
-        const std::size_t rowBytes = static_cast<std::size_t> (x1 - x0) * 4;
-        for (int row = y0; row < y1; ++row)
+        if (pixels != reinterpret_cast<const unsigned char*> (image->data))
         {
-            std::memcpy (image->data + row * image->bytes_per_line + x0 * 4,
-                         pixels + static_cast<std::ptrdiff_t> (row) * stride + x0 * 4, rowBytes);
+            const std::size_t rowBytes = static_cast<std::size_t> (x1 - x0) * 4;
+            for (int row = y0; row < y1; ++row)
+            {
+                std::memcpy (image->data + row * image->bytes_per_line + x0 * 4,
+                             pixels + static_cast<std::ptrdiff_t> (row) * stride + x0 * 4,
+                             rowBytes);
+            }
         }
         XShmPutImage (display, window, static_cast<GC> (gc), image, x0, y0, x0, y0,
                       static_cast<unsigned> (x1 - x0), static_cast<unsigned> (y1 - y0), False);

@@ -12,8 +12,9 @@ namespace iplug::igraphics
  * Copies parts of an image (premultiplied ARGB32 in machine byte order, as Cairo renders it;
  * alpha is dropped) to the same place in a window of a 24-bit TrueColor visual. Shm uses a
  * shared-memory image (MIT-SHM, local servers only) and falls back to PutImage when the server
- * refuses it; PutImage sends the pixels through the connection. Each Push returns once the
- * server has taken the pixels. [GUI thread]
+ * refuses it; PutImage sends the pixels through the connection. An image drawn in Buffer()
+ * is shown without a copy. Each Push returns once the server has taken the pixels.
+ * [GUI thread]
  */
 class X11Presenter
 {
@@ -35,6 +36,10 @@ public:
      *  row) at (x, y) in the window; the rectangle is clipped to the image. */
     void Push (const unsigned char* pixels, int stride, int width, int height, int x, int y, int w,
                int h);
+    /** With Shm: the shared segment for a width x height image (stride bytes a row), to draw
+     *  into so that Push copies nothing; null with PutImage or when the server refuses. Valid
+     *  until the next call with another size or the presenter's end. */
+    unsigned char* Buffer (int width, int height, int& stride);
     /** The method in use (Shm falls back to PutImage on the first refusal). */
     Method GetMethod() const noexcept { return method; }
 
