@@ -3,11 +3,15 @@
 #include "XvfbServer.h"
 #include "plug/ViewTestPlug.h"
 
+#include "platform/iplug/igraphics/IGraphicsX11.h"
 #include "tools/vst3host/Vst3Host.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <filesystem>
 #include <memory>
 
@@ -318,4 +322,48 @@ TEST_F (EditorView, APlugInWithoutAGraphicsFactoryHasNoView)
     Steinberg::IPtr<Steinberg::IPlugView> view (plugin->controller()->createView ("editor"), true);
     EXPECT_TRUE (view);
     EXPECT_EQ (plugin->controller()->createView ("other"), nullptr);
+}
+
+TEST_F (EditorView, LinksOpenWithXdgOpenAsOneArgumentWithoutAShell)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("view-test-" + std::to_string (::getpid()));
+    fs::create_directories (folder);
+    const fs::path record = folder / "arguments";
+    {
+        std::ofstream script (folder / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << record.string() << "\"\n";
+    }
+    fs::permissions (folder / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv ("PATH") != nullptr ? std::getenv ("PATH") : "";
+    ::setenv ("PATH", (folder.string() + ":" + path).c_str(), 1);
+
+    viewtest::ViewTestPlug plug;
+    auto g = plug.mMakeGraphicsFunc();
+    const Window parent =
+        XCreateSimpleWindow (input, DefaultRootWindow (input), 0, 0, 400, 200, 0, 0, 0);
+    XMapWindow (input, parent);
+    XSync (input, False);
+    g->SetBackend (std::make_unique<iplug::igraphics::IGraphicsX11> (*g, parent));
+    const std::string url = "https://example.com/manual?a=1&b=$(touch pwned); echo";
+    EXPECT_TRUE (g->OpenURL (url.c_str()));
+    EXPECT_FALSE (g->OpenURL ("--help")) << "would read as an option";
+    EXPECT_FALSE (g->OpenURL (""));
+    // The child runs on its own; wait for what it recorded, at most two seconds.
+    std::string recorded;
+    for (int i = 0; i < 100 && recorded.find ('\n', 2) == std::string::npos; ++i)
+    {
+        std::this_thread::sleep_for (20ms);
+        std::ifstream in (record);
+        std::stringstream text;
+        text << in.rdbuf();
+        recorded = text.str();
+    }
+    EXPECT_EQ (recorded, "1\n" + url + "\n");
+    EXPECT_FALSE (fs::exists ("pwned"));
+    g.reset();
+    XDestroyWindow (input, parent);
+    ::setenv ("PATH", path.c_str(), 1);
+    fs::remove_all (folder);
 }
