@@ -8,6 +8,8 @@ namespace iplug
 IEditorDelegate::IEditorDelegate (int nParams)
     : uiTasks (std::make_unique<UITaskQueue>())
 {
+    mParamToUIFunc = [this] (int paramIdx, double normalized)
+    { moveControls (paramIdx, normalized); };
     for (int i = 0; i < nParams; ++i)
     {
         params.push_back (std::make_unique<IParam>());

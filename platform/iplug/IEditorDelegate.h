@@ -89,8 +89,8 @@ public:
     bool HasEditorFactory() const noexcept { return static_cast<bool> (mMakeGraphicsFunc); }
     /**
      * Opens the editor: creates the graphics context with the factory, applies the remembered
-     * size and scale, adds the bundle's resource folder, connects it (GetUI, parameter values),
-     * runs the layout function and then OnUIOpen. Returns the context, or null when there is no
+     * size and scale, adds the bundle's resource folder, makes it GetUI(), runs the layout
+     * function and then OnUIOpen. Returns the context, or null when there is no
      * factory or it made none. An exception from the layout or OnUIOpen closes the editor again
      * and leaves the call. The calling thread becomes the GUI thread. [main thread]
      */
@@ -144,8 +144,9 @@ public:
     GraphicsFactory mMakeGraphicsFunc;
     /** Builds the editor's controls in a new graphics context; installed by the plug-in. */
     LayoutFunction mLayoutFunc;
-    /** Moves the controls linked to a parameter to a normalised value; installed by OpenEditor
-     * while an editor is open. */
+    /** Moves the open editor's controls linked to a parameter to a normalised value: at once on
+     * the GUI thread, at the next frame when called from another thread; nothing while closed.
+     * Installed by the framework for the delegate's whole life. Any thread. */
     std::function<void (int paramIdx, double normalizedValue)> mParamToUIFunc;
 
 protected:
@@ -154,6 +155,7 @@ protected:
 
 private:
     void disconnectEditor() noexcept;
+    void moveControls (int paramIdx, double normalizedValue);
 
     std::vector<std::unique_ptr<IParam>> params;
     std::unique_ptr<igraphics::IGraphics> graphics;

@@ -41,8 +41,6 @@ igraphics::IGraphics* IEditorDelegate::OpenEditor()
     }
     graphics = std::move (made);
     igraphics::IGraphics* g = graphics.get();
-    mParamToUIFunc = [g] (int paramIdx, double normalized)
-    { g->SendParameterValueFromDelegate (paramIdx, normalized); };
     // Release: the context is fully built before other threads see it.
     ui.store (g, std::memory_order_release);
     try
@@ -79,8 +77,28 @@ void IEditorDelegate::CloseEditor()
 void IEditorDelegate::disconnectEditor() noexcept
 {
     ui.store (nullptr, std::memory_order_release);
-    mParamToUIFunc = nullptr;
     graphics.reset();
+}
+
+void IEditorDelegate::moveControls (int paramIdx, double normalized)
+{
+    // Controls are only ever touched on the GUI thread.
+    if (IsUIThread())
+    {
+        if (igraphics::IGraphics* g = GetUI())
+        {
+            g->SendParameterValueFromDelegate (paramIdx, normalized);
+        }
+        return;
+    }
+    RunOnUIThread (
+        [this, paramIdx, normalized]
+        {
+            if (igraphics::IGraphics* g = GetUI())
+            {
+                g->SendParameterValueFromDelegate (paramIdx, normalized);
+            }
+        });
 }
 
 bool IEditorDelegate::RunOnUIThread (UITask task)

@@ -79,7 +79,6 @@ TEST (EditorDelegate, OpeningBuildsConnectsLaysOutThenOpensAndTheContextLeadsToT
     plug.CloseEditor();
     EXPECT_EQ (plug.steps.back(), "close connected");
     EXPECT_EQ (plug.GetUI(), nullptr);
-    EXPECT_FALSE (plug.mParamToUIFunc);
     plug.SendParameterValueFromDelegate (0, 0.0, false); // no editor: only OnParamChangeUI
     plug.CloseEditor();
     EXPECT_EQ (plug.steps.size(), 4u) << "closing twice does nothing";
@@ -193,6 +192,14 @@ TEST (EditorDelegate, WorkFromOtherThreadsRunsOnTheGuiThreadWhileTheEditorIsOpen
     EXPECT_EQ (reposts, 1);
     plug.RunUITasks();
     EXPECT_EQ (reposts, 2);
+
+    // Values sent to the editor from another thread move the controls on the GUI thread.
+    auto* bar = plug.GetUI()->GetControlWithTag (7);
+    const double shown = bar->GetValue();
+    std::thread ([&] { plug.SendParameterValueFromDelegate (0, 0.25, true); }).join();
+    EXPECT_DOUBLE_EQ (bar->GetValue(), shown) << "not from the other thread";
+    plug.RunUITasks();
+    EXPECT_DOUBLE_EQ (bar->GetValue(), 0.25);
 
     // What is still waiting when the editor closes runs before OnUIClose.
     std::thread ([&] { plug.RunOnUIThread ([&] { plug.steps.push_back ("task"); }); }).join();
