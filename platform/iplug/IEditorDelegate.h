@@ -4,10 +4,13 @@
 
 #include "platform/iplug/IParam.h"
 #include "platform/iplug/IPlugConstants.h"
+#include "platform/iplug/UITask.h"
+#include "platform/iplug/igraphics/IGEditorDelegate.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace iplug::igraphics
@@ -17,26 +20,43 @@ class IGraphics;
 
 namespace iplug
 {
+class UITaskQueue;
+
 /**
- * Owns the parameters and carries values between the plug-in and its editor. The graphics layer
- * installs mParamToUIFunc while an editor is open; the plug-in installs mMakeGraphicsFunc and
- * mLayoutFunc, which the editor view calls when the window opens.
+ * Owns the parameters, carries values between the plug-in and its editor, and owns the editor's
+ * graphics context while the window is open. It is the graphics layer's delegate: controls reach
+ * the plug-in through it, and a context's GetDelegate() is the plug-in object itself.
+ *
+ * The plug-in installs mMakeGraphicsFunc (the graphics factory) and mLayoutFunc; the editor view
+ * calls OpenEditor when the host shows the window and CloseEditor when it goes away.
  */
-class IEditorDelegate
+class IEditorDelegate : public igraphics::IGEditorDelegate
 {
 public:
+    /** Creates the editor's graphics context: owned by the framework from then on. */
+    using GraphicsFactory = std::function<std::unique_ptr<igraphics::IGraphics>()>;
+    /** Builds the editor's controls in a new graphics context. */
+    using LayoutFunction = std::function<void (igraphics::IGraphics*)>;
+
     /** Creates nParams undeclared parameters (declare them with IParam::Init...). */
     explicit IEditorDelegate (int nParams);
     IEditorDelegate (const IEditorDelegate&) = delete;
     IEditorDelegate& operator= (const IEditorDelegate&) = delete;
-    virtual ~IEditorDelegate();
+    ~IEditorDelegate() override;
 
     /** Number of plug-in parameters. */
     int NParams() const noexcept { return static_cast<int> (params.size()); }
     /** Parameter paramIdx, or null when out of range. Any thread. */
     IParam* GetParam (int paramIdx) noexcept;
     /** Parameter paramIdx, or null when out of range. Any thread. */
-    const IParam* GetParam (int paramIdx) const noexcept;
+    const IParam* GetParam (int paramIdx) const noexcept override;
+
+    // ---- the graphics layer's view of the parameters (main thread)
+    std::string GetParamDisplay (int paramIdx, bool withLabel) const override;
+    std::optional<double> GetParamNormalized (int paramIdx) const override;
+    std::optional<double> GetParamDefaultNormalized (int paramIdx) const override;
+    std::optional<double> ParamTextToNormalized (int paramIdx,
+                                                 const std::string& text) const override;
 
     /** A parameter took a new value; runs on the thread of the change (audio thread for host
      * automation, before the block). Must not allocate or lock. */
@@ -45,7 +65,7 @@ public:
     virtual void OnParamChangeUI (int /*paramIdx*/, EParamSource /*source*/) {}
     /** The editor has been laid out and opened; main thread. */
     virtual void OnUIOpen() {}
-    /** The editor is about to close; main thread. */
+    /** The editor is about to close (its context still exists); main thread. */
     virtual void OnUIClose() {}
     /** After a state restore: sends every parameter to the editor side. */
     virtual void OnRestoreState();
@@ -57,20 +77,30 @@ public:
 
     /** An edit in the editor: sets the parameter, calls OnParamChange (kUI) and tells the host.
      * Main thread; wrap a gesture in Begin/End. */
-    virtual void SendParameterValueFromUI (int paramIdx, double normalizedValue);
+    void SendParameterValueFromUI (int paramIdx, double normalizedValue) override;
     /** Starts a gesture on paramIdx (host beginEdit). Main thread. */
-    virtual void BeginInformHostOfParamChangeFromUI (int /*paramIdx*/) {}
+    void BeginInformHostOfParamChangeFromUI (int /*paramIdx*/) override {}
     /** Ends a gesture on paramIdx (host endEdit). Main thread. */
-    virtual void EndInformHostOfParamChangeFromUI (int /*paramIdx*/) {}
+    void EndInformHostOfParamChangeFromUI (int /*paramIdx*/) override {}
+
+    // ---- the editor window
+
+    /** True when a graphics factory is installed. */
+    bool HasEditorFactory() const noexcept { return static_cast<bool> (mMakeGraphicsFunc); }
+    /**
+     * Opens the editor: creates the graphics context with the factory, applies the remembered
+     * size and scale, adds the bundle's resource folder, makes it GetUI(), runs the layout
+     * function and then OnUIOpen. Returns the context, or null when there is no
+     * factory or it made none. An exception from the layout or OnUIOpen closes the editor again
+     * and leaves the call. The calling thread becomes the GUI thread. [main thread]
+     */
+    igraphics::IGraphics* OpenEditor();
+    /** Closes the open editor: runs the waiting UI tasks, calls OnUIClose, remembers size and
+     *  scale, disconnects and destroys the context. Nothing when closed. [main thread] */
+    void CloseEditor();
 
     /** The open editor's graphics context, or null while closed. Any thread. */
     igraphics::IGraphics* GetUI() const noexcept { return ui.load (std::memory_order_acquire); }
-    /** Set by the editor view when the graphics context is created (null when destroyed). */
-    void SetUI (igraphics::IGraphics* graphics) noexcept
-    {
-        // Release: the context is fully built before other threads see it.
-        ui.store (graphics, std::memory_order_release);
-    }
 
     /** Remembered editor size in units and scale (kept across openings). Main thread. */
     void SetEditorSize (int width, int height, float scale) noexcept;
@@ -78,12 +108,45 @@ public:
     int GetEditorHeight() const noexcept { return editorHeight; }
     float GetEditorScale() const noexcept { return editorScale; }
 
+    // ---- work for the GUI thread
+
+    /**
+     * Runs task on the GUI thread: at once when called there outside a frame of the editor,
+     * otherwise at the editor's next frame. Without an open editor a task from another thread is
+     * dropped (editor steps have nothing to act on then; the next opening rebuilds the editor).
+     * True when it ran or was queued; false when dropped or the queue was full. Never allocates
+     * once the calling thread has posted before. [any thread]
+     */
+    bool RunOnUIThread (UITask task);
+    /** True on the thread that runs the editor (the one that last opened it). Any thread. */
+    bool IsUIThread() const noexcept;
+    /** Runs the tasks waiting for the GUI thread; the editor view calls it every frame. */
+    void RunUITasks();
+
+    /** Marks the editor busy (inside a frame) while it lives: RunOnUIThread queues then. */
+    class UIBusyScope
+    {
+    public:
+        explicit UIBusyScope (IEditorDelegate& d) noexcept
+            : delegate (d)
+        {
+            ++delegate.uiBusy;
+        }
+        ~UIBusyScope() { --delegate.uiBusy; }
+        UIBusyScope (const UIBusyScope&) = delete;
+        UIBusyScope& operator= (const UIBusyScope&) = delete;
+
+    private:
+        IEditorDelegate& delegate;
+    };
+
     /** Creates the editor's graphics context; installed by the plug-in. */
-    std::function<igraphics::IGraphics*()> mMakeGraphicsFunc;
+    GraphicsFactory mMakeGraphicsFunc;
     /** Builds the editor's controls in a new graphics context; installed by the plug-in. */
-    std::function<void (igraphics::IGraphics*)> mLayoutFunc;
-    /** Moves the controls linked to a parameter to a normalised value; installed by the
-     * graphics layer while an editor is open. */
+    LayoutFunction mLayoutFunc;
+    /** Moves the open editor's controls linked to a parameter to a normalised value: at once on
+     * the GUI thread, at the next frame when called from another thread; nothing while closed.
+     * Installed by the framework for the delegate's whole life. Any thread. */
     std::function<void (int paramIdx, double normalizedValue)> mParamToUIFunc;
 
 protected:
@@ -91,8 +154,15 @@ protected:
     virtual void InformHostOfParamChange (int /*paramIdx*/, double /*normalizedValue*/) {}
 
 private:
+    void disconnectEditor() noexcept;
+    void moveControls (int paramIdx, double normalizedValue);
+
     std::vector<std::unique_ptr<IParam>> params;
+    std::unique_ptr<igraphics::IGraphics> graphics;
     std::atomic<igraphics::IGraphics*> ui{nullptr};
+    std::unique_ptr<UITaskQueue> uiTasks;
+    std::atomic<std::thread::id> uiThread{};
+    int uiBusy = 0;
     int editorWidth = 0;
     int editorHeight = 0;
     float editorScale = 1.0f;

@@ -119,8 +119,9 @@ public:
     /** Restores from chunk at startPos; returns the position behind the plug-in's data or a
      * negative value on failure. Default: the parameter values. */
     virtual int UnserializeState (const IByteChunk& chunk, int startPos);
-    /** Creates the editor view (IPlugView with one reference), or null for none. Main thread. */
-    virtual Steinberg::IPlugView* CreateEditorView() { return nullptr; }
+    /** Creates the editor view (IPlugView with one reference), or null for none. Main thread.
+     * Default: the X11 editor view when a graphics factory is installed. */
+    virtual Steinberg::IPlugView* CreateEditorView();
 
     // ---- Queries and actions for the plug-in --------------------------------------------------
 

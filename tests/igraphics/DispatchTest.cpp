@@ -1,4 +1,5 @@
 #include "TestGraphics.h"
+#include "RecordingBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -270,16 +271,19 @@ TEST_F (Editor, TextEntryConvertsThroughTheParameterOrReachesTheControl)
 
 TEST_F (Editor, CursorAndLinksGoToTheWindowBackend)
 {
+    auto owned = std::make_unique<RecordingBackend>();
+    RecordingBackend& backend = *owned;
+    g.SetBackend (std::move (owned));
     EXPECT_EQ (g.SetMouseCursor (ECursor::HAND), ECursor::ARROW);
-    EXPECT_EQ (g.GetBackend().lastCursor, ECursor::HAND);
+    EXPECT_EQ (backend.lastCursor, ECursor::HAND);
     EXPECT_EQ (static_cast<int> (ECursor::IBEAM), 1);
     EXPECT_EQ (static_cast<int> (ECursor::HAND), 11);
     g.OpenURL ("https://example.com/manual");
-    EXPECT_EQ (g.GetBackend().lastURL, "https://example.com/manual");
+    EXPECT_EQ (backend.lastURL, "https://example.com/manual");
     EXPECT_FALSE (g.OpenURL (nullptr));
     add ({0, 0, 10, 10});
     g.OnFrame();
-    EXPECT_EQ (g.GetBackend().presentCount, 1);
+    EXPECT_EQ (backend.presentCount, 1);
 }
 
 TEST_F (Editor, PollFrameRunsFramesAtTheFrameRateOfTheClock)

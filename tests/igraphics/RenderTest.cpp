@@ -279,12 +279,12 @@ TEST (Render, WritesAPngAndResizesWithAScale)
     Canvas c (40, 20, 1.f);
     c.g.AttachControl (new ProbeControl (IRECT (0.f, 0.f, 20.f, 20.f), COLOR_BLUE));
     c.g.OnFrame();
-    c.g.Resize (40, 20, 2.5f);
-    EXPECT_EQ (c.g.WidthPixels(), 100);
-    EXPECT_EQ (c.g.HeightPixels(), 50);
+    c.g.Resize (40, 20, 1.5f);
+    EXPECT_EQ (c.g.WidthPixels(), 60);
+    EXPECT_EQ (c.g.HeightPixels(), 30);
     EXPECT_TRUE (c.g.OnFrame()) << "a resize redraws everything";
-    EXPECT_EQ (c.g.GetPixel (49, 49), COLOR_BLUE);
-    EXPECT_EQ (c.g.GetPixel (50, 0), COLOR_WHITE);
+    EXPECT_EQ (c.g.GetPixel (29, 29), COLOR_BLUE);
+    EXPECT_EQ (c.g.GetPixel (30, 0), COLOR_WHITE);
 
     const auto path = std::filesystem::temp_directory_path() /
                       ("lumenfold-igraphics-test-" + std::to_string (::getpid()) + ".png");

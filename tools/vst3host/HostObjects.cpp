@@ -32,15 +32,25 @@ tresult PLUGIN_API HostApplication::createInstance (TUID, TUID, void** obj)
     return kNotImplemented;
 }
 
-tresult PLUGIN_API ComponentHandler::beginEdit (Vst::ParamID) { return kResultOk; }
-
-tresult PLUGIN_API ComponentHandler::performEdit (Vst::ParamID, Vst::ParamValue)
+tresult PLUGIN_API ComponentHandler::beginEdit (Vst::ParamID)
 {
+    begins.fetch_add (1, std::memory_order_relaxed);
+    return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::performEdit (Vst::ParamID id, Vst::ParamValue value)
+{
+    editedId.store (id, std::memory_order_relaxed);
+    editedValue.store (value, std::memory_order_relaxed);
     edits.fetch_add (1, std::memory_order_relaxed);
     return kResultOk;
 }
 
-tresult PLUGIN_API ComponentHandler::endEdit (Vst::ParamID) { return kResultOk; }
+tresult PLUGIN_API ComponentHandler::endEdit (Vst::ParamID)
+{
+    ends.fetch_add (1, std::memory_order_relaxed);
+    return kResultOk;
+}
 
 tresult PLUGIN_API ComponentHandler::restartComponent (int32 flags)
 {
@@ -60,6 +70,23 @@ int ComponentHandler::restartCount() const noexcept
 }
 
 int ComponentHandler::editCount() const noexcept { return edits.load (std::memory_order_relaxed); }
+
+Vst::ParamID ComponentHandler::lastEditId() const noexcept
+{
+    return editedId.load (std::memory_order_relaxed);
+}
+
+double ComponentHandler::lastEditValue() const noexcept
+{
+    return editedValue.load (std::memory_order_relaxed);
+}
+
+int ComponentHandler::beginCount() const noexcept
+{
+    return begins.load (std::memory_order_relaxed);
+}
+
+int ComponentHandler::endCount() const noexcept { return ends.load (std::memory_order_relaxed); }
 
 MemoryStream::MemoryStream (std::vector<std::uint8_t> bytes)
     : data (std::move (bytes))

@@ -49,12 +49,22 @@ public:
     int restartCount() const noexcept;
     /** Number of performEdit calls so far. */
     int editCount() const noexcept;
+    /** Id and normalised value of the last performEdit. */
+    Steinberg::Vst::ParamID lastEditId() const noexcept;
+    double lastEditValue() const noexcept;
+    /** Number of beginEdit and of endEdit calls so far. */
+    int beginCount() const noexcept;
+    int endCount() const noexcept;
 
 private:
     // Relaxed throughout: the counters and flags order nothing else.
     std::atomic<Steinberg::int32> pendingFlags{0};
     std::atomic<int> restarts{0};
     std::atomic<int> edits{0};
+    std::atomic<int> begins{0};
+    std::atomic<int> ends{0};
+    std::atomic<Steinberg::Vst::ParamID> editedId{0};
+    std::atomic<double> editedValue{0.0};
 };
 
 /** IBStream over a growable byte buffer, positioned at its start. [one thread at a time] */

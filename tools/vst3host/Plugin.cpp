@@ -222,6 +222,13 @@ bool Plugin::setParameter (ParamID id, double normalized, int32 sampleOffset)
     return pendingChanges->add (id, sampleOffset, normalized);
 }
 
+bool Plugin::queueParameter (ParamID id, double normalized, int32 sampleOffset)
+{
+    if (! (normalized >= 0.0 && normalized <= 1.0))
+        return false;
+    return pendingChanges->add (id, sampleOffset, normalized);
+}
+
 void Plugin::setup (double sampleRate, int maxBlock, int32 size, int32 mode)
 {
     if (isActive)

@@ -99,6 +99,10 @@ public:
      */
     bool setParameter (Steinberg::Vst::ParamID id, double normalized,
                        Steinberg::int32 sampleOffset = 0);
+    /** Queues a change for the next process() call only (automation read from a track: the
+     *  controller learns of it from the processor). Returns false as setParameter. */
+    bool queueParameter (Steinberg::Vst::ParamID id, double normalized,
+                         Steinberg::int32 sampleOffset = 0);
 
     /**
      * setupProcessing with the rate, largest block and sample size (Steinberg::Vst::kSample32

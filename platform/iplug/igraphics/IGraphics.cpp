@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace iplug::igraphics
@@ -29,6 +30,7 @@ IGraphics::IGraphics (IGEditorDelegate& dlg, int w, int h, int framesPerSecond, 
     , height (std::max (1, h))
     , fps (std::max (1, framesPerSecond))
     , scale (std::clamp (s, 0.1f, 8.f))
+    , creationScale (scale)
 {
 }
 
@@ -52,9 +54,14 @@ int IGraphics::HeightPixels() const
 
 void IGraphics::Resize (int newWidth, int newHeight, float newScale, bool needsPlatformResize)
 {
-    width = std::max (1, newWidth);
-    height = std::max (1, newHeight);
-    scale = std::clamp (newScale, 0.1f, 8.f);
+    const int w = std::max (1, newWidth);
+    const int h = std::max (1, newHeight);
+    const float s = std::clamp (newScale, 0.5f * creationScale, 2.f * creationScale);
+    if (w == width && h == height && s == scale)
+        return;
+    width = w;
+    height = h;
+    scale = s;
     ResizeSurface (WidthPixels(), HeightPixels());
     if (needsPlatformResize)
         backend->Resized (WidthPixels(), HeightPixels());
@@ -97,9 +104,19 @@ bool IGraphics::LoadFont (const char* fontID, const char* fileNameOrPath)
     if (! fontID || ! fileNameOrPath)
         return false;
     const std::string path = FindResource (fileNameOrPath, {".ttf", ".otf"});
+    // Reported, and drawing goes on with the fallback face.
     if (path.empty())
+    {
+        std::fprintf (stderr, "LoadFont: no font file \"%s\" in the resource folders\n",
+                      fileNameOrPath);
         return false;
-    return LoadFontFile (fontID, path);
+    }
+    if (! LoadFontFile (fontID, path))
+    {
+        std::fprintf (stderr, "LoadFont: \"%s\" is no usable font\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 ISVG IGraphics::LoadSVG (const char* fileNameOrPath, const char*, float dpi)
@@ -108,13 +125,19 @@ ISVG IGraphics::LoadSVG (const char* fileNameOrPath, const char*, float dpi)
         return {};
     const std::string path = FindResource (fileNameOrPath, {".svg"});
     if (path.empty())
+    {
+        std::fprintf (stderr, "LoadSVG: no image file \"%s\" in the resource folders\n",
+                      fileNameOrPath);
         return {};
+    }
     for (const auto& [key, svg] : svgs)
         if (key == path)
             return svg;
     ISVG svg = LoadSVGFile (path, dpi > 0.f ? dpi : 72.f);
     if (svg.IsValid())
         svgs.emplace_back (path, svg);
+    else
+        std::fprintf (stderr, "LoadSVG: \"%s\" is no usable SVG image\n", path.c_str());
     return svg;
 }
 

@@ -46,13 +46,16 @@ public:
     int Height() const { return height; }
     /** Device pixels per unit. */
     float GetDrawScale() const { return scale; }
+    /** The scale the context was created with (Resize keeps within 0.5 to 2 times it). */
+    float GetCreationScale() const { return creationScale; }
     /** Frame rate of the frame loop, frames per second. */
     int FPS() const { return fps; }
     /** (0, 0, Width, Height). */
     IRECT GetBounds() const;
-    /** New size in units and scale (clamped to 0.1..8); controls keep their unit
-     *  rectangles, the whole editor is redrawn at the next frame. With needsPlatformResize
-     *  the window backend is told the new pixel size. */
+    /** New size in units and scale, the scale kept within 0.5 to 2 times the creation scale;
+     *  controls keep their unit rectangles, the whole editor is redrawn at the next frame. With
+     *  needsPlatformResize the window backend is told the new pixel size. Does nothing when
+     *  size and (clamped) scale are unchanged. */
     void Resize (int newWidth, int newHeight, float newScale, bool needsPlatformResize = true);
 
     // ---- resources
@@ -345,6 +348,7 @@ private:
     int height;
     int fps;
     float scale;
+    float creationScale;
     ECursor cursor = ECursor::ARROW;
     bool mouseOverEnabled = false;
 };

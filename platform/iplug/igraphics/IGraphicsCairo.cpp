@@ -115,8 +115,15 @@ void IGraphicsCairo::ResizeSurface (int widthPixels, int heightPixels)
     }
     if (surface)
         cairo_surface_destroy (surface);
-    surface = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, std::max (1, widthPixels),
-                                          std::max (1, heightPixels));
+    const int w = std::max (1, widthPixels);
+    const int h = std::max (1, heightPixels);
+    int stride = 0;
+    // The window's own memory when it offers it: presenting then copies nothing.
+    if (unsigned char* pixels = GetBackend().GetDrawingBuffer (w, h, stride);
+        pixels != nullptr && stride >= w * 4 && stride % 4 == 0)
+        surface = cairo_image_surface_create_for_data (pixels, CAIRO_FORMAT_ARGB32, w, h, stride);
+    else
+        surface = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
     ResetContext();
 }
 

@@ -241,8 +241,14 @@ void IGraphics::DismissTextEntry()
 
 void IGraphics::SetBackend (std::unique_ptr<IGraphicsBackend> b)
 {
+    // The old backend may own the memory the image is drawn in: it goes after the surface.
+    std::unique_ptr<IGraphicsBackend> previous = std::move (backend);
     backend = b ? std::move (b) : std::make_unique<IGraphicsBackend>();
+    // The new backend may offer the memory to draw into: everything is drawn again there.
+    ResizeSurface (WidthPixels(), HeightPixels());
+    previous.reset();
     backend->Resized (WidthPixels(), HeightPixels());
+    SetAreaDirty (GetBounds());
 }
 
 } // namespace iplug::igraphics
