@@ -1,7 +1,9 @@
 // The editor's oscilloscopes at 192 kHz (2.8 s over 432 columns, 623 frames a point): one frame
 // of the frame loop with 1/60 s of new frames, the same with every point recomputed (after a
 // rate change), the three scopes of the editor together, the processor alone, and draining a
-// full 2.9 s feed. Offering the frames is the audio thread's work and is not timed here.
+// full 2.9 s feed. Offering the frames is the audio thread's work and is not timed here. Signal
+// 0 is a 1 kHz sine at -6 dBFS (steady extremes: the cheapest trace), 1 is noise under a
+// wandering envelope (extremes that change from point to point, as music's do).
 #include "platform/iplug/igraphics/IGraphicsCairo.h"
 #include "source/control/DisplayInterface.h"
 #include "source/control/oscilloscope/Oscilloscopes.h"
@@ -9,9 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 
 namespace
 {
@@ -22,14 +26,25 @@ constexpr double Rate = 192000.0;
 constexpr std::size_t FeedFrames = 556800;  // 2.9 s
 constexpr std::size_t FramesPerDraw = 3200; // 1/60 s
 
-/** A 1 kHz sine at -6 dBFS on both channels, continuing from frame to frame. */
-struct Sine
+/** A 1 kHz sine at -6 dBFS on both channels, or noise under a slowly wandering envelope. */
+struct Signal
 {
+    bool noise = false;
     std::size_t next = 0;
+    std::mt19937 rng{1};
+    std::normal_distribution<double> normal{0.0, 1.0};
     DisplayInterface<2>::Frame operator()()
     {
-        auto const v = 0.5 * std::sin (2.0 * std::numbers::pi * 1000.0 * double (next++) / Rate);
-        return {v, v};
+        auto const t = double (next++) / Rate;
+        if (! noise)
+        {
+            auto const v = 0.5 * std::sin (2.0 * std::numbers::pi * 1000.0 * t);
+            return {v, v};
+        }
+        auto const envelope = 0.2 + 0.15 * std::sin (2.0 * std::numbers::pi * 0.7 * t) +
+                              0.05 * std::sin (2.0 * std::numbers::pi * 13.0 * t);
+        return {std::clamp (envelope * normal (rng), -1.0, 1.0),
+                std::clamp (envelope * normal (rng), -1.0, 1.0)};
     }
 };
 
@@ -52,11 +67,12 @@ struct Editor
     Oscilloscope<2>* input;
     Oscilloscope<1>* reduction = nullptr;
     Oscilloscope<2>* output = nullptr;
-    Sine sine;
+    Signal sine;
 
-    Editor (float scale, bool allThree)
+    Editor (float scale, bool allThree, bool noise)
         : g (delegate, 1040, 480, 60, scale)
     {
+        sine.noise = noise;
         g.AddResourcePath (LUMENFOLD_BENCH_RESOURCES);
         g.LoadFont ("Abel-Regular", "Abel-Regular");
         g.AttachPanelBackground (IPattern (COLOR_WHITE));
@@ -104,7 +120,7 @@ struct Editor
 
 void drawFrames (benchmark::State& state, bool allThree, bool recompute)
 {
-    Editor editor (static_cast<float> (state.range (0)), allThree);
+    Editor editor (static_cast<float> (state.range (0)), allThree, state.range (1) != 0);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -132,7 +148,7 @@ void ProcessorRefresh (benchmark::State& state)
     OscilloscopeProcessor<2> processor (feed, Rate, 2.8, 2.8, 432);
     auto settings = OscilloscopeSettings::forChannels (2);
     settings.absolute = true;
-    Sine sine;
+    Signal sine;
     for (std::size_t i = 0; i < FeedFrames; ++i)
         feed.offer (sine());
     processor.refresh (settings);
@@ -150,7 +166,7 @@ void ProcessorRefresh (benchmark::State& state)
 void FeedDrain (benchmark::State& state)
 {
     DisplayInterface<2> feed (FeedFrames, {0.0, 0.0});
-    Sine sine;
+    Signal sine;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -163,13 +179,16 @@ void FeedDrain (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (ScopeFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
-BENCHMARK (ScopeFrameRecomputed)
-    ->ArgName ("scale")
-    ->Arg (1)
-    ->Arg (2)
-    ->Unit (benchmark::kMicrosecond);
-BENCHMARK (ThreeScopesFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+void scalesAndSignals (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({"scale", "signal"})
+        ->ArgsProduct ({{1, 2}, {0, 1}})
+        ->Unit (benchmark::kMicrosecond);
+}
+
+BENCHMARK (ScopeFrame)->Apply (scalesAndSignals);
+BENCHMARK (ScopeFrameRecomputed)->Apply (scalesAndSignals);
+BENCHMARK (ThreeScopesFrame)->Apply (scalesAndSignals);
 BENCHMARK (ProcessorRefresh)->Unit (benchmark::kMicrosecond);
 BENCHMARK (FeedDrain)->Unit (benchmark::kMillisecond);
 
