@@ -16,6 +16,56 @@ void CoverageRaster::reset (int left, int top, int width, int height)
     cells.assign (static_cast<std::size_t> (columns + 2) * static_cast<std::size_t> (rows), 0.f);
 }
 
+inline void CoverageRaster::addSpan (int row, float xa, float xb, float d) noexcept
+{
+    auto lo = std::min (xa, xb);
+    auto hi = std::max (xa, xb);
+    auto const length = hi - lo;
+    auto const right = float (columns);
+    // Most spans of a steep edge stay in one cell: the area right of the mean crossing.
+    if (lo >= 0.f && hi < right)
+    {
+        auto const column = static_cast<int> (lo);
+        if (float (column + 1) >= hi)
+        {
+            auto const inside = 0.5f * (lo + hi) - float (column);
+            cell (column, row) += d * (1.f - inside);
+            cell (column + 1, row) += d * inside;
+            return;
+        }
+    }
+    if (length < 1e-6f)
+    {
+        // Too steep to split: one crossing at the mean position.
+        auto const x = std::clamp (0.5f * (lo + hi), 0.f, right);
+        auto const column = static_cast<int> (x);
+        auto const inside = x - float (column);
+        cell (column, row) += d * (1.f - inside);
+        cell (column + 1, row) += d * inside;
+        return;
+    }
+    // Left of the area the span covers every pixel of the row to its right in full.
+    if (lo < 0.f)
+    {
+        cell (0, row) += d * (std::min (hi, 0.f) - lo) / length;
+        lo = 0.f;
+    }
+    hi = std::min (hi, right);
+    if (hi <= lo)
+        return;
+    // Each cell takes the share of d that lies over it, split by where it crosses the cell.
+    auto const perUnit = d / length;
+    for (auto column = static_cast<int> (lo); float (column) < hi; ++column)
+    {
+        auto const u = std::max (lo, float (column));
+        auto const v = std::min (hi, float (column + 1));
+        auto const share = perUnit * (v - u);
+        auto const inside = 0.5f * (u + v) - float (column);
+        cell (column, row) += share * (1.f - inside);
+        cell (column + 1, row) += share * inside;
+    }
+}
+
 void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
 {
     x0 -= float (originX);
@@ -76,56 +126,6 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
         addSpan (r, xa, xb, (yb - ya) * direction);
         ya = yb;
         xa = xb;
-    }
-}
-
-void CoverageRaster::addSpan (int row, float xa, float xb, float d) noexcept
-{
-    auto lo = std::min (xa, xb);
-    auto hi = std::max (xa, xb);
-    auto const length = hi - lo;
-    auto const right = float (columns);
-    // Most spans of a steep edge stay in one cell: the area right of the mean crossing.
-    if (lo >= 0.f && hi < right)
-    {
-        auto const column = static_cast<int> (lo);
-        if (float (column + 1) >= hi)
-        {
-            auto const inside = 0.5f * (lo + hi) - float (column);
-            cell (column, row) += d * (1.f - inside);
-            cell (column + 1, row) += d * inside;
-            return;
-        }
-    }
-    if (length < 1e-6f)
-    {
-        // Too steep to split: one crossing at the mean position.
-        auto const x = std::clamp (0.5f * (lo + hi), 0.f, right);
-        auto const column = static_cast<int> (x);
-        auto const inside = x - float (column);
-        cell (column, row) += d * (1.f - inside);
-        cell (column + 1, row) += d * inside;
-        return;
-    }
-    // Left of the area the span covers every pixel of the row to its right in full.
-    if (lo < 0.f)
-    {
-        cell (0, row) += d * (std::min (hi, 0.f) - lo) / length;
-        lo = 0.f;
-    }
-    hi = std::min (hi, right);
-    if (hi <= lo)
-        return;
-    // Each cell takes the share of d that lies over it, split by where it crosses the cell.
-    auto const perUnit = d / length;
-    for (auto column = static_cast<int> (lo); float (column) < hi; ++column)
-    {
-        auto const u = std::max (lo, float (column));
-        auto const v = std::min (hi, float (column + 1));
-        auto const share = perUnit * (v - u);
-        auto const inside = 0.5f * (u + v) - float (column);
-        cell (column, row) += share * (1.f - inside);
-        cell (column + 1, row) += share * inside;
     }
 }
 
