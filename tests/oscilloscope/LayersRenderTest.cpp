@@ -340,3 +340,19 @@ TEST_F (RenderedScopes, ReductionRightAfterAResetShowsNoReduction)
     for (auto const& [low, high] : levels)
         ASSERT_TRUE (low == 96.f && high == 96.f) << "0 dB, on the top edge";
 }
+
+TEST_F (RenderedScopes, ATwoChannelScopeDrawsOnlyTheListedChannel)
+{
+    s.input->settings.channels = {1};
+    offerFrames (s.inputFeed, 6230,
+                 [] (std::size_t) {
+                     return DisplayInterface<2>::Frame{0.5, 0.3};
+                 });
+    s.frame();
+    EXPECT_TRUE (s.g.strokesIn (EditorScopes::colour (Purpose::AccentStrong), InputRect).empty());
+    auto const levels = traceLevels (s.g, EditorScopes::colour (Purpose::Accent), InputRect);
+    ASSERT_EQ (levels.size(), 861u);
+    EXPECT_NEAR (levels.back().second, 229.86f, 0.01f) << "channel 1's 0.3 (-10.46 dB)";
+    EXPECT_EQ (s.input->getProcessor().getMinMax (0).back(), (std::pair{0.5, 0.5}))
+        << "channel 0 is still computed";
+}
