@@ -117,16 +117,59 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
     }
 
     auto const dxdy = (x1 - x0) / (y1 - y0);
-    auto ya = std::max (y0, float (firstRow));
-    auto xa = x0 + (ya - y0) * dxdy;
-    for (int r = firstRow; r < endRow; ++r)
+    auto const xAt = [x0, y0, dxdy] (float y) { return x0 + (y - y0) * dxdy; };
+    // Whole rows lie between the partial first and last ones.
+    auto const firstFull = std::max (firstRow, static_cast<int> (std::ceil (y0)));
+    auto const endFull = std::min (endRow, static_cast<int> (std::floor (y1)));
+    if (firstFull >= endFull)
     {
-        auto const yb = std::min (y1, float (r + 1));
-        auto const xb = x0 + (yb - y0) * dxdy;
-        addSpan (r, xa, xb, (yb - ya) * direction);
-        ya = yb;
-        xa = xb;
+        for (int r = firstRow; r < endRow; ++r)
+        {
+            auto const ya = std::max (y0, float (r));
+            auto const yb = std::min (y1, float (r + 1));
+            addSpan (r, xAt (ya), xAt (yb), (yb - ya) * direction);
+        }
+        return;
     }
+    if (firstRow < firstFull)
+        addSpan (firstRow, xAt (std::max (y0, float (firstRow))), xAt (float (firstFull)),
+                 (float (firstFull) - std::max (y0, float (firstRow))) * direction);
+    auto const right = float (columns);
+    for (int r = firstFull; r < endFull;)
+    {
+        auto const top = xAt (float (r));
+        auto const bottom = top + dxdy;
+        auto const lo = std::min (top, bottom);
+        auto const hi = std::max (top, bottom);
+        auto const column = static_cast<int> (lo);
+        if (lo < 0.f || hi >= right || float (column + 1) < hi)
+        {
+            addSpan (r, top, bottom, direction);
+            ++r;
+            continue;
+        }
+        // A steep edge stays in one column for a run of rows: the share right of its crossing
+        // moves by dxdy from row to row.
+        auto run = endFull - r;
+        if (dxdy > 0.f)
+            run = std::min (run, static_cast<int> ((float (column + 1) - top) / dxdy));
+        else if (dxdy < 0.f)
+            run = std::min (run, static_cast<int> ((top - float (column)) / -dxdy));
+        run = std::max (run, 1);
+        float* near = &cell (column, r);
+        float* far = near + rows;
+        auto inside = 0.5f * (top + bottom) - float (column);
+        for (int k = 0; k < run; ++k)
+        {
+            near[k] += direction * (1.f - inside);
+            far[k] += direction * inside;
+            inside += dxdy;
+        }
+        r += run;
+    }
+    if (endFull < endRow)
+        addSpan (endFull, xAt (float (endFull)), xAt (std::min (y1, float (endFull + 1))),
+                 (std::min (y1, float (endFull + 1)) - float (endFull)) * direction);
 }
 
 void CoverageRaster::resolve (std::uint8_t* pixels, int stride) const noexcept
