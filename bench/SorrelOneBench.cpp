@@ -2,6 +2,7 @@
 // its two resamplers, so the difference is the limiter path. "realtime" is seconds of audio per
 // second of one core. SorrelOneCeiling reports how far the host-rate output goes above the
 // ceiling, as sample peak and as true peak (4x oversampled), in dB.
+#include "source/control/DisplayInterface.h"
 #include "source/dsp/MultiChannelBuffer.h"
 #include "source/dsp/SampleRateConverter.h"
 #include "src/Params.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <random>
@@ -160,9 +162,64 @@ void modelSettings (benchmark::internal::Benchmark* b)
             for (long block : {64, 512})
                 b->Args ({rate, block, saturation});
 }
+// The model with the plug-in's five display feeds attached: after each block every oversampled
+// frame is offered to them as the block callback does, and between blocks (untimed) the main
+// thread's drains keep them from filling. offerPercent is the time of offering over the time of
+// the model's processing, both measured per block.
+void SorrelOneWithFeeds (benchmark::State& state)
+{
+    using qm::control::DisplayInterface;
+    using Clock = std::chrono::steady_clock;
+    auto const rate = static_cast<double> (state.range (0));
+    auto const block = static_cast<std::size_t> (state.range (1));
+    Model m (rate, block, 0.0);
+    auto const high = qm::params::overSampledRate (rate);
+    auto const scope = static_cast<std::size_t> (std::ceil (high * 2.9));
+    auto const meter = static_cast<std::size_t> (high * 0.25);
+    DisplayInterface<2> inputScope (scope, {0.0, 0.0}), outputScope (scope, {0.0, 0.0});
+    DisplayInterface<2> inputMeter (meter, {0.0, 0.0}), outputMeter (meter, {0.0, 0.0});
+    DisplayInterface<1> reductionScope (scope, {1.0});
+    MultiChannelBuffer<double> input (2, block), output (2, block);
+    fillLoud (input, 1);
+    Clock::duration modelTime{};
+    Clock::duration offerTime{};
+    for (auto _ : state)
+    {
+        auto const start = Clock::now();
+        m.model.update();
+        m.model.process ({block, &input, &output, nullptr});
+        auto const processed = Clock::now();
+        for (std::size_t i = 0; i < m.oversampled; ++i)
+        {
+            inputScope.offer (m.pre[i]);
+            inputMeter.offer (m.pre[i]);
+            outputScope.offer (m.post[i]);
+            outputMeter.offer (m.post[i]);
+            reductionScope.offer ({m.reduction[i]});
+        }
+        auto const offered = Clock::now();
+        benchmark::ClobberMemory();
+        modelTime += processed - start;
+        offerTime += offered - processed;
+        if (inputMeter.getPending() > meter / 2)
+        {
+            state.PauseTiming();
+            inputScope.drain (1, 1);
+            outputScope.drain (1, 1);
+            inputMeter.drain (1, 1);
+            outputMeter.drain (1, 1);
+            reductionScope.drain (1, 1);
+            state.ResumeTiming();
+        }
+    }
+    setRealTimeFactor (state, rate, block);
+    state.counters["offerPercent"] = 100.0 * std::chrono::duration<double> (offerTime).count() /
+                                     std::chrono::duration<double> (modelTime).count();
+}
 } // namespace
 
 BENCHMARK (SorrelOne)->Apply (modelSettings);
+BENCHMARK (SorrelOneWithFeeds)->Apply (rates);
 BENCHMARK (Resamplers)->Apply (rates);
 BENCHMARK (SorrelOneCeiling)
     ->ArgNames ({"rate", "saturatePercent"})

@@ -125,6 +125,20 @@ public:
             accumulator (buffer[position][channel]);
     }
 
+    /**
+     * Calls `visit` with each of the first `count` frames of the read window of the last drain
+     * (ring positions `startOffset` + i), oldest first, under one lock; frames beyond the ring
+     * are skipped. [main thread]
+     */
+    template <typename Visitor>
+    void visitWindowFrames (std::size_t count, Visitor&& visit) const
+    {
+        std::lock_guard<std::mutex> lock (consumerMutex);
+        auto const last = std::min (startOffset + count, buffer.size());
+        for (auto position = startOffset; position < last; ++position)
+            visit (buffer[position]);
+    }
+
     /** Frame at ring position `position` (0 = oldest); the initial frame beyond the ring. [main
      * thread] */
     Frame frameAt (std::size_t position) const

@@ -296,3 +296,30 @@ TEST (Render, WritesAPngAndResizesWithAScale)
     std::filesystem::remove (path);
     EXPECT_FALSE (c.g.WritePNG ("/no/such/folder/x.png"));
 }
+
+TEST (RenderLines, AbsoluteHorizontalAndVerticalLinesSpanTheirEnds)
+{
+    Canvas c (100, 60, 2.f);
+    c.g.AttachControl (new LambdaControl (IRECT (0.f, 0.f, 100.f, 60.f),
+                                          [] (IGraphics& g, LambdaControl&)
+                                          {
+                                              g.DrawHorizontalLine (COLOR_BLACK, 20.5f, 10.f, 40.f);
+                                              g.DrawVerticalLine (COLOR_BLUE, 70.5f, 5.f, 50.f,
+                                                                  nullptr, 2.f);
+                                          }));
+    ASSERT_TRUE (c.g.OnFrame());
+    // A 1-unit line centred on y = 20.5 fills device rows 40 and 41 at scale 2, from x = 10 to 40.
+    EXPECT_EQ (c.g.GetPixel (20, 40), COLOR_BLACK);
+    EXPECT_EQ (c.g.GetPixel (79, 41), COLOR_BLACK);
+    EXPECT_EQ (c.g.GetPixel (19, 40), COLOR_WHITE);
+    EXPECT_EQ (c.g.GetPixel (80, 40), COLOR_WHITE);
+    EXPECT_EQ (c.g.GetPixel (30, 39), COLOR_WHITE);
+    EXPECT_EQ (c.g.GetPixel (30, 42), COLOR_WHITE);
+    // Two units thick around x = 70.5: device columns 139 to 142, from y = 5 to 50.
+    EXPECT_EQ (c.g.GetPixel (139, 10), COLOR_BLUE);
+    EXPECT_EQ (c.g.GetPixel (142, 99), COLOR_BLUE);
+    EXPECT_EQ (c.g.GetPixel (138, 50), COLOR_WHITE);
+    EXPECT_EQ (c.g.GetPixel (143, 50), COLOR_WHITE);
+    EXPECT_EQ (c.g.GetPixel (140, 9), COLOR_WHITE);
+    EXPECT_EQ (c.g.GetPixel (140, 100), COLOR_WHITE);
+}

@@ -124,6 +124,12 @@ public:
     /** Line across the full height of bounds at x = L + W x p, p clamped to 0..1. */
     void DrawVerticalLine (const IColor& color, const IRECT& bounds, float p,
                            const IBlend* blend = nullptr, float thickness = 1.f);
+    /** Line at height y from x = left to x = right (units). */
+    void DrawHorizontalLine (const IColor& color, float y, float left, float right,
+                             const IBlend* blend = nullptr, float thickness = 1.f);
+    /** Line at x from y = top to y = bottom (units). */
+    void DrawVerticalLine (const IColor& color, float x, float top, float bottom,
+                           const IBlend* blend = nullptr, float thickness = 1.f);
     void DrawRadialLine (const IColor& color, float cx, float cy, float angle, float rMin,
                          float rMax, const IBlend* blend = nullptr, float thickness = 1.f);
     void DrawRect (const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr,

@@ -1,5 +1,6 @@
 #include "platform/iplug/igraphics/IGraphicsCairo.h"
 #include "platform/iplug/igraphics/CairoDetail.h"
+#include "platform/iplug/igraphics/CairoPolylineStroke.h"
 
 #include <cairo.h>
 
@@ -73,6 +74,7 @@ double toCairoAngle (float degrees)
 
 IGraphicsCairo::IGraphicsCairo (IGEditorDelegate& dlg, int w, int h, int framesPerSecond, float s)
     : IGraphics (dlg, w, h, framesPerSecond, s)
+    , polylines (std::make_unique<detail::CairoPolylineStroke>())
 {
     ResizeSurface (WidthPixels(), HeightPixels());
 }
@@ -131,7 +133,7 @@ void IGraphicsCairo::BeginDraw (const IRECT& px)
 {
     cairo_save (cr);
     cairo_identity_matrix (cr);
-    cairo_new_path (cr);
+    NewPath();
     cairo_rectangle (cr, px.L, px.T, px.W(), px.H());
     cairo_clip (cr);
     cairo_set_operator (cr, CAIRO_OPERATOR_CLEAR);
@@ -148,7 +150,7 @@ void IGraphicsCairo::EndDraw()
         cairo_restore (cr);
         --drawDepth;
     }
-    cairo_new_path (cr);
+    NewPath();
     cairo_surface_flush (surface);
 }
 
@@ -159,16 +161,38 @@ void IGraphicsCairo::PresentArea (const IRECT& px)
         cairo_image_surface_get_width (surface), cairo_image_surface_get_height (surface), px);
 }
 
-void IGraphicsCairo::PathClear() { cairo_new_path (cr); }
-void IGraphicsCairo::PathClose() { cairo_close_path (cr); }
-void IGraphicsCairo::PathMoveTo (float x, float y) { cairo_move_to (cr, x, y); }
+void IGraphicsCairo::NewPath()
+{
+    cairo_new_path (cr);
+    polylines->path.clear();
+}
+
+void IGraphicsCairo::PathClear() { NewPath(); }
+
+void IGraphicsCairo::PathClose()
+{
+    cairo_close_path (cr);
+    polylines->path.close();
+}
+
+void IGraphicsCairo::PathMoveTo (float x, float y)
+{
+    cairo_move_to (cr, x, y);
+    polylines->moveTo (cr, x, y);
+}
 
 void IGraphicsCairo::PathLineTo (float x, float y)
 {
     if (cairo_has_current_point (cr))
+    {
         cairo_line_to (cr, x, y);
+        polylines->lineTo (cr, x, y);
+    }
     else
+    {
         cairo_move_to (cr, x, y);
+        polylines->moveTo (cr, x, y);
+    }
 }
 
 void IGraphicsCairo::PathCubicBezierTo (float c1x, float c1y, float c2x, float c2y, float x2,
@@ -177,6 +201,7 @@ void IGraphicsCairo::PathCubicBezierTo (float c1x, float c1y, float c2x, float c
     if (! cairo_has_current_point (cr))
         cairo_move_to (cr, c1x, c1y);
     cairo_curve_to (cr, c1x, c1y, c2x, c2y, x2, y2);
+    polylines->path.markCurved();
 }
 
 void IGraphicsCairo::PathQuadraticBezierTo (float cx, float cy, float x2, float y2)
@@ -190,12 +215,14 @@ void IGraphicsCairo::PathQuadraticBezierTo (float cx, float cy, float x2, float 
     // The quadratic as a cubic: control points two thirds of the way to the quadratic's.
     cairo_curve_to (cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0),
                     x2 + 2.0 / 3.0 * (cx - x2), y2 + 2.0 / 3.0 * (cy - y2), x2, y2);
+    polylines->path.markCurved();
 }
 
 void IGraphicsCairo::PathArc (float cx, float cy, float r, float a1, float a2, EWinding winding)
 {
     if (r <= 0.f)
         return;
+    polylines->path.markCurved();
     if (winding == EWinding::CW)
         cairo_arc (cr, cx, cy, r, toCairoAngle (a1), toCairoAngle (a2));
     else
@@ -218,13 +245,18 @@ void IGraphicsCairo::PathFill (const IPattern& pattern, const IFillOptions& opti
         cairo_pattern_destroy (source);
     }
     if (! options.mPreserve)
-        cairo_new_path (cr);
+        NewPath();
 }
 
 void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
                                  const IStrokeOptions& options, const IBlend* blend)
 {
     cairo_pattern_t* source = thickness > 0.f ? makeSource (pattern, BlendWeight (blend)) : nullptr;
+    if (source && polylines->stroke (cr, source, toOperator (blend), thickness, options))
+    {
+        cairo_pattern_destroy (source);
+        source = nullptr;
+    }
     if (source)
     {
         cairo_save (cr);
@@ -268,7 +300,7 @@ void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
         cairo_pattern_destroy (source);
     }
     if (! options.mPreserve)
-        cairo_new_path (cr);
+        NewPath();
 }
 
 void IGraphicsCairo::PathTransformSave() { cairo_save (cr); }
@@ -286,7 +318,7 @@ void IGraphicsCairo::PathClipRegion (const IRECT& r)
 {
     if (r.Empty())
         return;
-    cairo_new_path (cr);
+    NewPath();
     cairo_rectangle (cr, r.L, r.T, r.W(), r.H());
     cairo_clip (cr);
 }

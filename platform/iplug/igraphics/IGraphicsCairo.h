@@ -12,6 +12,10 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace iplug::igraphics
 {
+namespace detail
+{
+class CairoPolylineStroke;
+}
 
 /** The renderer: anti-aliased Cairo drawing into an ARGB32 image surface of the editor's size
  *  times its scale, text through FreeType faces loaded from font files, SVG through librsvg.
@@ -68,11 +72,15 @@ private:
     /** Selects the face and size of text on cr; returns false when nothing usable exists. */
     void SelectFont (const IText& text) const;
     void ResetContext();
+    /** Clears Cairo's path and the recorded copy. */
+    void NewPath();
 
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     std::map<std::string, cairo_font_face_t*> fonts;
     int drawDepth = 0;
+    // Long traces are stroked from a copy of the path (see CairoPolylineStroke).
+    std::unique_ptr<detail::CairoPolylineStroke> polylines;
 };
 
 } // namespace iplug::igraphics

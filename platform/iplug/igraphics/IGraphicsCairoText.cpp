@@ -124,8 +124,8 @@ void IGraphicsCairo::DrawText (const IText& text, const char* str, const IRECT& 
     cairo_new_path (cr);
     cairo_move_to (cr, box.L, box.T + fe.ascent);
     cairo_show_text (cr, str);
-    cairo_new_path (cr);
     cairo_restore (cr);
+    NewPath();
 }
 
 ISVG IGraphicsCairo::LoadSVGFile (const std::string& path, float dpi)
@@ -164,8 +164,8 @@ void IGraphicsCairo::DrawSVG (const ISVG& svg, const IRECT& bounds, const IBlend
         return;
     auto* handle = static_cast<RsvgHandle*> (svg.handle.get());
     const float weight = BlendWeight (blend);
+    NewPath();
     cairo_save (cr);
-    cairo_new_path (cr);
     cairo_push_group (cr);
     const RsvgRectangle viewport{bounds.L, bounds.T, bounds.W(), bounds.H()};
     rsvg_handle_render_document (handle, cr, &viewport, nullptr);

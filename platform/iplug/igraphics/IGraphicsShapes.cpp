@@ -118,6 +118,18 @@ void IGraphics::DrawVerticalLine (const IColor& color, const IRECT& bounds, floa
     DrawLine (color, x, bounds.T, x, bounds.B, blend, thickness);
 }
 
+void IGraphics::DrawHorizontalLine (const IColor& color, float y, float left, float right,
+                                    const IBlend* blend, float thickness)
+{
+    DrawLine (color, left, y, right, y, blend, thickness);
+}
+
+void IGraphics::DrawVerticalLine (const IColor& color, float x, float top, float bottom,
+                                  const IBlend* blend, float thickness)
+{
+    DrawLine (color, x, top, x, bottom, blend, thickness);
+}
+
 void IGraphics::DrawRadialLine (const IColor& color, float cx, float cy, float angle, float rMin,
                                 float rMax, const IBlend* blend, float thickness)
 {

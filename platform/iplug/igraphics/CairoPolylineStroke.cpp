@@ -1,0 +1,102 @@
+#include "platform/iplug/igraphics/CairoPolylineStroke.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace iplug::igraphics::detail
+{
+
+void CairoPolylineStroke::moveTo (cairo_t* cr, double x, double y)
+{
+    cairo_user_to_device (cr, &x, &y);
+    path.moveTo ({float (x), float (y)});
+}
+
+void CairoPolylineStroke::lineTo (cairo_t* cr, double x, double y)
+{
+    cairo_user_to_device (cr, &x, &y);
+    path.lineTo ({float (x), float (y)});
+}
+
+bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_operator_t op,
+                                  float thickness, const IStrokeOptions& options)
+{
+    if (! path.isPolyline() || path.numSegments() < MinSegments || options.mDash.GetCount() > 0 ||
+        options.mCapOption == ELineCap::Round || options.mJoinOption == ELineJoin::Round)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix (cr, &m);
+    if (m.xy != 0.0 || m.yx != 0.0 || m.xx != m.yy || m.xx <= 0.0)
+        return false;
+    // Only a path Cairo holds too: the last points must agree.
+    PolylinePath::Point last;
+    if (! path.lastPoint (last) || ! cairo_has_current_point (cr))
+        return false;
+    double cx = 0.0;
+    double cy = 0.0;
+    cairo_get_current_point (cr, &cx, &cy);
+    cairo_user_to_device (cr, &cx, &cy);
+    if (std::abs (cx - last.x) > 0.01 || std::abs (cy - last.y) > 0.01)
+        return false;
+
+    auto const halfWidth = 0.5 * double (thickness) * m.xx;
+    auto const miterLimit = std::max (1.0, double (options.mMiterLimit));
+    // Room for the widest miter and the square caps.
+    auto const pad = halfWidth * std::max (miterLimit, std::sqrt (2.0)) + 2.0;
+    double minX = HUGE_VAL;
+    double minY = HUGE_VAL;
+    double maxX = -HUGE_VAL;
+    double maxY = -HUGE_VAL;
+    for (auto const& p : path.getPoints())
+    {
+        minX = std::min (minX, double (p.x));
+        maxX = std::max (maxX, double (p.x));
+        minY = std::min (minY, double (p.y));
+        maxY = std::max (maxY, double (p.y));
+    }
+    double clipL = 0.0;
+    double clipT = 0.0;
+    double clipR = 0.0;
+    double clipB = 0.0;
+    cairo_save (cr);
+    cairo_identity_matrix (cr);
+    cairo_clip_extents (cr, &clipL, &clipT, &clipR, &clipB);
+    cairo_restore (cr);
+    auto* target = cairo_get_target (cr);
+    if (cairo_surface_get_type (target) == CAIRO_SURFACE_TYPE_IMAGE)
+    {
+        clipR = std::min (clipR, double (cairo_image_surface_get_width (target)));
+        clipB = std::min (clipB, double (cairo_image_surface_get_height (target)));
+    }
+    auto const left = std::max (std::floor (minX - pad), std::floor (clipL));
+    auto const top = std::max (std::floor (minY - pad), std::floor (clipT));
+    auto const right = std::min (std::ceil (maxX + pad), std::ceil (clipR));
+    auto const bottom = std::min (std::ceil (maxY + pad), std::ceil (clipB));
+    if (! (right > left && bottom > top))
+        return true; // nothing of it can show
+
+    auto const width = static_cast<int> (right - left);
+    auto const height = static_cast<int> (bottom - top);
+    raster.reset (static_cast<int> (left), static_cast<int> (top), width, height);
+    strokePolylines (path, float (halfWidth),
+                     options.mCapOption == ELineCap::Square ? StrokeCap::Square : StrokeCap::Butt,
+                     options.mJoinOption == ELineJoin::Bevel ? StrokeJoin::Bevel
+                                                             : StrokeJoin::Miter,
+                     float (miterLimit), raster);
+    auto const stride = cairo_format_stride_for_width (CAIRO_FORMAT_A8, width);
+    mask.resize (static_cast<std::size_t> (stride) * static_cast<std::size_t> (height));
+    raster.resolve (mask.data(), stride);
+
+    cairo_surface_t* coverage =
+        cairo_image_surface_create_for_data (mask.data(), CAIRO_FORMAT_A8, width, height, stride);
+    cairo_save (cr);
+    cairo_set_source (cr, source);
+    cairo_set_operator (cr, op);
+    cairo_identity_matrix (cr);
+    cairo_mask_surface (cr, coverage, left, top);
+    cairo_restore (cr);
+    cairo_surface_destroy (coverage);
+    return true;
+}
+
+} // namespace iplug::igraphics::detail

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace iplug::igraphics
+{
+
+/** Anti-aliased coverage of polygons by exact signed-area accumulation: each edge adds its
+ *  signed area to the cells of the rows it crosses, and a running sum along each row gives the
+ *  winding coverage of every pixel, clamped to 0..1 (overlapping polygons of one orientation
+ *  merge). Cost grows with the rows an edge spans, not with the number of edges active in a
+ *  row. Coordinates are device pixels. [one thread] */
+class CoverageRaster
+{
+public:
+    /** Starts over on the width x height pixels whose top-left pixel is (left, top); keeps
+     *  its storage. */
+    void reset (int left, int top, int width, int height);
+    /** Adds the edge from (x0, y0) to (x1, y1) of a closed polygon. Parts left of the area
+     *  still cover the pixels right of them; parts above, below or right of it are dropped. */
+    void addEdge (float x0, float y0, float x1, float y1) noexcept;
+    /** Writes the coverage of every pixel (0 to 255) into rows of stride bytes. */
+    void resolve (std::uint8_t* pixels, int stride) const noexcept;
+
+    int left() const noexcept { return originX; }
+    int top() const noexcept { return originY; }
+    int width() const noexcept { return columns; }
+    int height() const noexcept { return rows; }
+
+private:
+    void addSpan (int row, float xa, float xb, float d) noexcept;
+    float& cell (int column, int row) noexcept
+    {
+        return cells[std::size_t (column) * std::size_t (rows) + std::size_t (row)];
+    }
+
+    // Column by column (a trace's near-vertical edges then walk through memory in order), with
+    // two columns beyond the width: an edge in the last column spills into them.
+    std::vector<float> cells;
+    // Running sums of the rows while resolving.
+    mutable std::vector<float> sums;
+    int originX = 0;
+    int originY = 0;
+    int columns = 0;
+    int rows = 0;
+};
+
+} // namespace iplug::igraphics

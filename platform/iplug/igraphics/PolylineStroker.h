@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/iplug/igraphics/CoverageRaster.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace iplug::igraphics
+{
+
+/** A path of straight segments in device pixels, recorded beside the renderer's own path, with
+ *  the subpath rules of Cairo (a line without a current point starts a subpath, a line after a
+ *  close starts from the closed subpath's first point). Curves mark it as not a polyline. */
+class PolylinePath
+{
+public:
+    struct Point
+    {
+        float x = 0.f;
+        float y = 0.f;
+    };
+    struct Subpath
+    {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        bool closed = false;
+    };
+
+    void clear() noexcept;
+    void moveTo (Point p);
+    void lineTo (Point p);
+    void close() noexcept;
+    /** A curve or arc was added: the path can no longer be stroked as a polyline. */
+    void markCurved() noexcept { curved = true; }
+
+    /** True when the path holds straight segments only. */
+    bool isPolyline() const noexcept { return ! curved; }
+    /** Segments added with lineTo. */
+    std::size_t numSegments() const noexcept { return segments; }
+    /** The last point added, if any. */
+    bool lastPoint (Point& p) const noexcept;
+    std::vector<Point> const& getPoints() const noexcept { return points; }
+    std::vector<Subpath> const& getSubpaths() const noexcept { return subpaths; }
+
+private:
+    std::vector<Point> points;
+    std::vector<Subpath> subpaths;
+    std::size_t segments = 0;
+    bool curved = false;
+    bool afterClose = false;
+};
+
+/** How a polyline stroke ends and turns. */
+enum class StrokeCap
+{
+    Butt,
+    Square
+};
+enum class StrokeJoin
+{
+    Miter,
+    Bevel
+};
+
+/** Adds the stroke of every subpath of path, halfWidth pixels either side, to raster as the
+ *  union of one rectangle per segment, the caps and one wedge per join. A join is mitred when
+ *  the miter is at most miterLimit times the line width, else bevelled, as Cairo does. */
+void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, StrokeJoin join,
+                      float miterLimit, CoverageRaster& raster);
+
+} // namespace iplug::igraphics

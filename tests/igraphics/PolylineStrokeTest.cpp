@@ -1,0 +1,222 @@
+// Long polylines are stroked by the layer's own coverage raster; its picture must match what
+// Cairo's stroker draws for the same path, options, transform and clip.
+
+#include "TestGraphics.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <functional>
+#include <random>
+#include <vector>
+
+using namespace lumenfold::test;
+
+namespace
+{
+using Points = std::vector<std::vector<std::pair<float, float>>>;
+
+struct Comparison
+{
+    long inked = 0;        // pixels Cairo covers at all
+    long strayPixels = 0;  // drawn (alpha > 64) where Cairo draws nothing
+    long holes = 0;        // below 250 where Cairo covers in full
+    double inkRatio = 0.0; // total alpha drawn over Cairo's
+};
+
+/** The path as subpaths of points (units), stroked black at scale through the layer and
+ *  through Cairo directly, both clipped to clip; the alpha channels compared. */
+Comparison compare (Points const& subpaths, bool closed, IStrokeOptions const& options,
+                    float thickness, float scale, IRECT const& clip)
+{
+    FakeDelegate delegate;
+    IGraphicsCairo g (delegate, 120, 80, 60, scale);
+    struct Stroker : IControl
+    {
+        std::function<void (IGraphics&)> body;
+        using IControl::IControl;
+        void Draw (IGraphics& g) override { body (g); }
+    };
+    auto* control = new Stroker (clip);
+    control->body = [&] (IGraphics& gr)
+    {
+        gr.PathClear();
+        for (auto const& sub : subpaths)
+        {
+            gr.PathMoveTo (sub[0].first, sub[0].second);
+            for (std::size_t i = 1; i < sub.size(); ++i)
+                gr.PathLineTo (sub[i].first, sub[i].second);
+            if (closed)
+                gr.PathClose();
+        }
+        gr.PathStroke (IPattern (COLOR_BLACK), thickness, options, nullptr);
+    };
+    g.AttachControl (control);
+    g.OnFrame();
+
+    auto const w = g.WidthPixels();
+    auto const h = g.HeightPixels();
+    cairo_surface_t* surface = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create (surface);
+    cairo_scale (cr, scale, scale);
+    cairo_set_antialias (cr, CAIRO_ANTIALIAS_GOOD);
+    auto const pixelClip = clip.GetPixelAligned (scale);
+    cairo_rectangle (cr, pixelClip.L, pixelClip.T, pixelClip.W(), pixelClip.H());
+    cairo_clip (cr);
+    for (auto const& sub : subpaths)
+    {
+        cairo_move_to (cr, sub[0].first, sub[0].second);
+        for (std::size_t i = 1; i < sub.size(); ++i)
+            cairo_line_to (cr, sub[i].first, sub[i].second);
+        if (closed)
+            cairo_close_path (cr);
+    }
+    cairo_set_line_width (cr, thickness);
+    cairo_set_miter_limit (cr, options.mMiterLimit);
+    cairo_set_line_cap (cr, options.mCapOption == ELineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                                   : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join (cr, options.mJoinOption == ELineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                     : CAIRO_LINE_JOIN_MITER);
+    cairo_set_source_rgba (cr, 0, 0, 0, 1);
+    cairo_stroke (cr);
+    cairo_surface_flush (surface);
+    Comparison result;
+    double drawnInk = 0.0;
+    double referenceInk = 0.0;
+    auto const* data = cairo_image_surface_get_data (surface);
+    auto const stride = cairo_image_surface_get_stride (surface);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            auto const reference = int (data[y * stride + 4 * x + 3]); // alpha, little-endian
+            auto const drawn = g.GetPixel (x, y).A;
+            result.inked += reference > 0 ? 1 : 0;
+            result.strayPixels += reference == 0 && drawn > 64 ? 1 : 0;
+            result.holes += reference == 255 && drawn < 250 ? 1 : 0;
+            drawnInk += drawn;
+            referenceInk += reference;
+        }
+    result.inkRatio = drawnInk / referenceInk;
+    cairo_destroy (cr);
+    cairo_surface_destroy (surface);
+    return result;
+}
+
+/** A trace as the oscilloscope draws it: per point a vertical line and the links to its
+ *  neighbours' extremes, over 100 x 60 units. */
+Points trace (unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> jitter (-6.f, 6.f);
+    constexpr int Count = 200;
+    std::vector<float> low (Count), high (Count);
+    for (int i = 0; i < Count; ++i)
+    {
+        high[i] = 30.f - 15.f * std::sin (float (i) * 0.07f) + jitter (rng);
+        low[i] = high[i] + 8.f + std::abs (jitter (rng));
+    }
+    Points subpaths;
+    auto const step = 100.f / float (Count - 1);
+    for (int i = 1; i < Count; ++i)
+    {
+        auto const x = 10.f + float (i) * step;
+        auto const previous = x - step;
+        subpaths.push_back (
+            {{x, low[i]}, {previous, low[i - 1]}, {previous, high[i - 1]}, {x, high[i]}});
+    }
+    return subpaths;
+}
+
+/** A closed star of 200 points around (60, 40). */
+Points star()
+{
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i < 200; ++i)
+    {
+        auto const a = float (i) * 2.f * 3.14159265f / 200.f;
+        auto const r = i % 2 ? 30.f : 26.f;
+        points.emplace_back (60.f + r * std::cos (a), 40.f + r * std::sin (a));
+    }
+    return {points};
+}
+
+IStrokeOptions options (ELineCap cap, ELineJoin join, float miterLimit)
+{
+    IStrokeOptions o;
+    o.mCapOption = cap;
+    o.mJoinOption = join;
+    o.mMiterLimit = miterLimit;
+    return o;
+}
+} // namespace
+
+struct StrokeCase
+{
+    const char* name;
+    std::function<Points()> path;
+    bool closed;
+    IStrokeOptions options;
+    float thickness;
+    float scale;
+    IRECT clip;
+};
+
+class PolylineStroke : public ::testing::TestWithParam<StrokeCase>
+{
+};
+
+TEST_P (PolylineStroke, MatchesCairosStroker)
+{
+    auto const& c = GetParam();
+    auto const r = compare (c.path(), c.closed, c.options, c.thickness, c.scale, c.clip);
+    ASSERT_GT (r.inked, 500) << "the stroke shows";
+    // The same shape: nothing where Cairo draws nothing, full where Cairo is full. Overlapping
+    // parts merge by their summed coverage, so edges where thin lines overlap come out a little
+    // darker than Cairo's union, never lighter.
+    EXPECT_EQ (r.strayPixels, 0);
+    EXPECT_EQ (r.holes, 0);
+    EXPECT_GT (r.inkRatio, 0.98);
+    EXPECT_LT (r.inkRatio, 1.15);
+    RecordProperty ("inkRatio", std::to_string (r.inkRatio));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Paths, PolylineStroke,
+    ::testing::Values (StrokeCase{"TraceAtScale1",
+                                  [] { return trace (1); },
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  1.f,
+                                  {0.f, 0.f, 120.f, 80.f}},
+                       StrokeCase{"TraceAtScale2Clipped",
+                                  [] { return trace (2); },
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  2.f,
+                                  {30.f, 10.f, 90.f, 70.f}},
+                       StrokeCase{"StarMitred",
+                                  star,
+                                  true,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 10.f),
+                                  2.f,
+                                  1.f,
+                                  {0.f, 0.f, 120.f, 80.f}},
+                       StrokeCase{"StarBevelled",
+                                  star,
+                                  true,
+                                  options (ELineCap::Butt, ELineJoin::Bevel, 10.f),
+                                  3.f,
+                                  1.5f,
+                                  {0.f, 0.f, 120.f, 80.f}},
+                       StrokeCase{"TraceWithSquareCaps",
+                                  [] { return trace (3); },
+                                  false,
+                                  options (ELineCap::Square, ELineJoin::Bevel, 4.f),
+                                  1.5f,
+                                  1.f,
+                                  {0.f, 0.f, 120.f, 80.f}}),
+    [] (auto const& info) { return std::string (info.param.name); });
