@@ -201,20 +201,9 @@ void IGraphics::Draw (const IRECT& area)
         PathClear();
         PathTransformRestore();
     }
-    if (textEntry.control && textEntry.bounds.Intersects (drawn))
-        DrawTextEntry();
+    DrawOverlays (drawn);
     EndDraw();
     PresentArea (px);
-}
-
-void IGraphics::DrawTextEntry()
-{
-    const TextEntryState& te = textEntry;
-    FillRect (te.text.mTextEntryBGColor, te.bounds);
-    IText shown = te.text;
-    shown.mFGColor = te.text.mTextEntryFGColor;
-    DrawText (shown, te.str.c_str(), te.bounds.GetHPadded (-2.f));
-    DrawRect (te.text.mTextEntryFGColor, te.bounds);
 }
 
 IControl* IGraphics::AttachControl (IControl* control, int tag, const char* group)
@@ -304,9 +293,17 @@ void IGraphics::RemoveControl (IControl* control)
     if (lastClicked == control)
         lastClicked = nullptr;
     if (popup.control == control)
+    {
+        SetAreaDirty (popupView.GetRECT());
+        popupView.Close();
         popup = {};
+    }
     if (textEntry.control == control)
+    {
+        SetAreaDirty (textField.GetRECT());
+        textField.Close();
         textEntry = {};
+    }
     SetAreaDirty (control->GetRECT());
     controls.erase (controls.begin() + idx);
 }
@@ -317,7 +314,9 @@ void IGraphics::RemoveAllControls()
 {
     captured = mouseOver = lastClicked = nullptr;
     popup = {};
+    popupView.Close();
     textEntry = {};
+    textField.Close();
     controls.clear();
     SetAreaDirty (GetBounds());
 }
