@@ -19,6 +19,20 @@ IGraphics::Clock steadyClock()
         return std::chrono::duration<double, std::milli> (elapsed).count();
     };
 }
+
+// The area painted for a drawing rectangle: one of zero width or height (a line along it)
+// reaches one unit to either side of the missing extent, so that its stroke shows.
+IRECT paintArea (const IRECT& r)
+{
+    if (r.Empty())
+        return r;
+    IRECT a = r;
+    if (a.W() == 0.f)
+        a = a.GetHPadded (1.f);
+    if (a.H() == 0.f)
+        a = a.GetVPadded (1.f);
+    return a;
+}
 } // namespace
 
 IGraphics::IGraphics (IGEditorDelegate& dlg, int w, int h, int framesPerSecond, float s)
@@ -130,7 +144,10 @@ IRECT IGraphics::ToDevicePixels (const IRECT& area) const
     return px.Intersect (image);
 }
 
-void IGraphics::SetAreaDirty (const IRECT& area) { pendingArea = pendingArea.Union (area); }
+void IGraphics::SetAreaDirty (const IRECT& area)
+{
+    pendingArea = pendingArea.Union (paintArea (area));
+}
 
 void IGraphics::SetAllControlsDirty()
 {
@@ -150,7 +167,7 @@ bool IGraphics::OnFrame()
         IControl* c = controls[i].get();
         if (c->IsDirty())
         {
-            area = area.Union (c->GetRECT());
+            area = area.Union (paintArea (c->GetRECT()));
             c->SetClean();
         }
     }
@@ -192,10 +209,11 @@ void IGraphics::Draw (const IRECT& area)
     for (std::size_t i = 0; i < controls.size(); ++i)
     {
         IControl* c = controls[i].get();
-        if (c->IsHidden() || ! c->GetRECT().Intersects (drawn))
+        const IRECT painted = paintArea (c->GetRECT());
+        if (c->IsHidden() || ! painted.Intersects (drawn))
             continue;
         PathTransformSave();
-        PathClipRegion (c->GetRECT().GetPixelAligned (scale));
+        PathClipRegion (painted.GetPixelAligned (scale));
         PathClear();
         c->Draw (*this);
         PathClear();
