@@ -1,5 +1,7 @@
 #include "source/control/qmplug_controls/IURLControl.h"
 
+#include <algorithm>
+
 namespace qm::control
 {
 
@@ -63,6 +65,9 @@ void IURLControl::Draw (IGraphics& g)
         y = r.T + h;
     else if (mText.mVAlign == EVAlign::Middle)
         y = r.MH() + m.B;
+    // The font's box may be taller than the rectangle: the underline stays inside it, or the
+    // clip to the drawing rectangle would hide it.
+    y = std::min (y, r.B - 0.5f);
     float x1 = r.MW() + m.L;
     float x2 = r.MW() + m.R;
     if (mText.mAlign == EAlign::Near)
