@@ -1,4 +1,5 @@
-// A level meter on the frame loop while a producer thread writes its display feed.
+// A level meter on the frame loop while a producer thread writes its display feed and another
+// thread hands it its sample rate.
 
 #include "ControlFixture.h"
 
@@ -17,15 +18,14 @@ namespace
 {
 double toDb (double linear) { return 20.0 * std::log10 (linear); }
 
-/** Writes frames of one amplitude into a feed, as far as the main thread allows; hands the
- *  meter its rate again on every batch, as a reset on the host's thread would. */
+/** Writes frames of one amplitude into a feed: as far as the main thread allows, or, once
+ *  running free, as fast as the queue takes them. */
 class Producer
 {
 public:
-    Producer (DisplayInterface<2>& f, Meter& m, double rate)
+    explicit Producer (DisplayInterface<2>& f)
         : feed (f)
-        , meter (m)
-        , thread ([this, rate] { run (rate); })
+        , thread ([this] { run(); })
     {
     }
     ~Producer()
@@ -42,20 +42,31 @@ public:
         while (written.load() < target)
             std::this_thread::yield();
     }
+    /** From now on writes frames of amplitude a without waiting for the main thread. */
+    void runFree (double a)
+    {
+        amplitude.store (a);
+        free.store (true); // seq_cst: publishes the amplitude
+    }
 
 private:
-    void run (double rate)
+    void run()
     {
         std::size_t count = 0;
         while (! stop.load())
         {
+            if (free.load())
+            {
+                if (! feed.offer ({amplitude.load(), amplitude.load()}))
+                    std::this_thread::yield();
+                continue;
+            }
             const std::size_t target = allowed.load();
             if (count == target)
             {
                 std::this_thread::yield();
                 continue;
             }
-            meter.setSampleRate (rate);
             const double a = amplitude.load();
             while (count < target)
                 if (feed.offer ({a, a}))
@@ -65,10 +76,37 @@ private:
     }
 
     DisplayInterface<2>& feed;
-    Meter& meter;
     std::atomic<double> amplitude{0.0};
     std::atomic<std::size_t> allowed{0};
     std::atomic<std::size_t> written{0};
+    std::atomic<bool> free{false};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+/** Hands the meter its rate again and again, as resets on the host's thread would. */
+class RateSetter
+{
+public:
+    RateSetter (Meter& meter, double rate)
+        : thread (
+              [this, &meter, rate]
+              {
+                  while (! stop.load())
+                  {
+                      meter.setSampleRate (rate);
+                      std::this_thread::yield();
+                  }
+              })
+    {
+    }
+    ~RateSetter()
+    {
+        stop.store (true); // seq_cst: the loop sees it at its next check
+        thread.join();
+    }
+
+private:
     std::atomic<bool> stop{false};
     std::thread thread;
 };
@@ -86,7 +124,8 @@ TEST_F (ControlFixture, MeterRisesHoldsAndFallsWhileAnotherThreadFeedsIt)
     meter->setRange (-20.0, 0.0);
     meter->setRiseRate (200.0);
     meter->setPeakHoldTime (1000.0);
-    Producer producer (feed, *meter, rate);
+    Producer producer (feed);
+    RateSetter resets (*meter, rate);
 
     int tick = 0;
     const auto frame = [&] (double amplitude)
@@ -143,4 +182,23 @@ TEST_F (ControlFixture, MeterRisesHoldsAndFallsWhileAnotherThreadFeedsIt)
     frame (0.0);
     EXPECT_EQ (feed.getPending(), 0u);
     EXPECT_NEAR (toDb (meter->getLevel (0)), levelAfter (500), 1e-6);
+
+    // Running free: frames arrive while the meter drains and draws, more than the ring holds
+    // between two frames at times. The level stays between what was offered before and now.
+    producer.runFree (0.25);
+    for (int k = 0; k < 30; ++k)
+    {
+        nowMs += 1000.0 / 60.0 + 0.01;
+        g.texts.clear();
+        EXPECT_TRUE (g.PollFrame());
+        EXPECT_LE (meter->getLevel (0), 0.5);
+        // A steady level falls for one frame each time its hold ends, and rises back at once.
+        const double oneFall = std::pow (10.0, -50.0 / rate * 0.05);
+        EXPECT_GE (meter->getLevel (0), 0.25 * oneFall * (1.0 - 1e-12)) << "down to 0.25 only";
+        // The one readout: between the marker's -6.0 and the level's -12.0.
+        ASSERT_EQ (g.texts.size(), 1u);
+        const double readout = std::stod (g.texts.front().str);
+        EXPECT_LE (readout, -6.0);
+        EXPECT_GE (readout, -12.1);
+    }
 }
