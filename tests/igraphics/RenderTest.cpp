@@ -296,3 +296,33 @@ TEST (Render, WritesAPngAndResizesWithAScale)
     std::filesystem::remove (path);
     EXPECT_FALSE (c.g.WritePNG ("/no/such/folder/x.png"));
 }
+
+TEST (Render, AZeroWidthOrHeightRectangleStillShowsItsLine)
+{
+    Canvas c (100, 60, 2.f);
+    auto* line = c.g.AttachControl (
+        new LambdaControl (IRECT (50.f, 10.f, 50.f, 40.f),
+                           [] (IGraphics& g, LambdaControl& self)
+                           {
+                               g.DrawLine (COLOR_BLUE, self.GetRECT().L, self.GetRECT().T,
+                                           self.GetRECT().R, self.GetRECT().B);
+                           }));
+    c.g.AttachControl (new LambdaControl (IRECT (10.f, 50.f, 90.f, 50.f),
+                                          [] (IGraphics& g, LambdaControl& self)
+                                          {
+                                              const IRECT& r = self.GetRECT();
+                                              g.DrawLine (COLOR_RED, r.L, r.T, r.R, r.B);
+                                          }));
+    ASSERT_TRUE (c.g.OnFrame());
+    EXPECT_EQ (c.at (49.5f, 20.f), COLOR_BLUE) << "a line one unit wide about x = 50";
+    EXPECT_EQ (c.at (50.f, 20.f), COLOR_BLUE);
+    EXPECT_EQ (c.at (49.f, 20.f), COLOR_WHITE);
+    EXPECT_EQ (c.at (40.f, 49.5f), COLOR_RED);
+    EXPECT_EQ (c.at (40.f, 50.f), COLOR_RED);
+
+    // Marked dirty alone, the line's own area is repainted.
+    static_cast<LambdaControl*> (line)->draw = [] (IGraphics&, LambdaControl&) {};
+    line->SetDirty (false);
+    ASSERT_TRUE (c.g.OnFrame());
+    EXPECT_EQ (c.at (50.f, 20.f), COLOR_WHITE);
+}

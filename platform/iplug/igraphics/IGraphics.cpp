@@ -200,7 +200,7 @@ double IGraphics::MsUntilNextFrame() const
 
 void IGraphics::Draw (const IRECT& area)
 {
-    const IRECT px = ToDevicePixels (area);
+    const IRECT px = ToDevicePixels (paintArea (area));
     if (px.Empty() || px.Degenerate())
         return;
     // The area actually repainted, in units: whole device pixels.
@@ -222,6 +222,21 @@ void IGraphics::Draw (const IRECT& area)
     DrawOverlays (drawn);
     EndDraw();
     PresentArea (px);
+}
+
+bool IGraphics::CoveredByOpaquePanel (const IRECT& area) const
+{
+    const auto* panel =
+        controls.empty() ? nullptr : dynamic_cast<const IPanelControl*> (controls[0].get());
+    if (! panel || panel->IsHidden())
+        return false;
+    const IPattern& p = panel->GetPattern();
+    const IBlend& blend = *panel->GetBlend();
+    const bool opaque = p.mType == EPatternType::Solid && ! p.mStops.empty() &&
+                        p.mStops.front().mColor.A >= 255 && blend.mWeight >= 1.f &&
+                        (blend.mMethod == EBlend::Default || blend.mMethod == EBlend::SourceOver ||
+                         blend.mMethod == EBlend::Clobber);
+    return opaque && panel->GetRECT().Contains (area);
 }
 
 IControl* IGraphics::AttachControl (IControl* control, int tag, const char* group)

@@ -327,6 +327,10 @@ protected:
     virtual bool LoadFontFile (const std::string& fontID, const std::string& path) = 0;
     virtual ISVG LoadSVGFile (const std::string& path, float dpi) = 0;
 
+    /** True when control 0 is a shown panel that paints all of area (units) opaquely, so that
+     *  a redraw need not clear it first. */
+    bool CoveredByOpaquePanel (const IRECT& area) const;
+
     /** First existing file among path, folder/name and folder/name + each extension. */
     std::string FindResource (const std::string& name,
                               std::initializer_list<const char*> extensions) const;

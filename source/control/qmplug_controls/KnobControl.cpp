@@ -84,9 +84,8 @@ void KnobControl::Draw (IGraphics& g)
     g.PathArc (centerX, centerY, R - 0.5f * t, startAngle, a);
     g.PathStroke (IPattern (colors.getColor (Purpose::Accent)), t, {}, &mBlend);
 
+    // Range arc and pointer: one stroke of the same colour and thickness.
     g.PathArc (centerX, centerY, R - t, startAngle, endAngle);
-    g.PathStroke (IPattern (colors.getColor (Purpose::Outline)), 1.f, {}, &mBlend);
-
     g.PathRadialLine (centerX, centerY, a, r, R);
     g.PathStroke (IPattern (colors.getColor (Purpose::Outline)), 1.f, {}, &mBlend);
 
