@@ -326,3 +326,22 @@ TEST (Render, AZeroWidthOrHeightRectangleStillShowsItsLine)
     ASSERT_TRUE (c.g.OnFrame());
     EXPECT_EQ (c.at (50.f, 20.f), COLOR_WHITE);
 }
+
+TEST (Render, ATranslucentPanelIsClearedUnderBeforeEachRedraw)
+{
+    FakeDelegate delegate;
+    IGraphicsCairo g (delegate, 100, 50, 60, 1.f);
+    g.AttachPanelBackground (IPattern (IColor (128, 255, 255, 255)));
+    auto* moving = static_cast<ProbeControl*> (
+        g.AttachControl (new ProbeControl (IRECT (10.f, 10.f, 30.f, 30.f), COLOR_RED)));
+    g.OnFrame();
+    moving->SetTargetAndDrawRECTs (IRECT (50.f, 10.f, 70.f, 30.f));
+    g.OnFrame();
+    for (int i = 0; i < 3; ++i)
+    {
+        g.SetAllControlsDirty();
+        g.OnFrame();
+    }
+    EXPECT_EQ (g.GetPixel (20, 20).A, 128) << "the panel alone, not piled up, no red left";
+    EXPECT_EQ (g.GetPixel (20, 20).G, 255);
+}
