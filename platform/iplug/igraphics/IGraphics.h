@@ -175,7 +175,9 @@ public:
     double GetTimeMs() const;
     /** One frame: runs every animation function, collects the area of every dirty control
      *  (and areas marked with SetAreaDirty), clears it and redraws every shown control that
-     *  intersects it, in attach order, then presents it. True when something was drawn. */
+     *  intersects it, in attach order, then presents it. True when something was drawn. A
+     *  drawing rectangle of zero width or height (a line along it) counts one unit beyond it
+     *  on both sides of the missing extent, so that strokes up to 2 units thick show. */
     bool OnFrame();
     /** The frame loop's timer: runs OnFrame when at least 1000 / FPS ms have passed on the
      *  clock since the last frame that this call ran (the first call always runs one). True
