@@ -175,10 +175,17 @@ void IGraphicsCairo::DrawSVG (const ISVG& svg, const IRECT& bounds, const IBlend
         return;
     auto* handle = static_cast<RsvgHandle*> (svg.handle.get());
     const float weight = BlendWeight (blend);
+    const RsvgRectangle viewport{bounds.L, bounds.T, bounds.W(), bounds.H()};
     cairo_save (cr);
     cairo_new_path (cr);
+    if (weight >= 1.f && toOperator (blend) == CAIRO_OPERATOR_OVER)
+    {
+        // Fully opaque, drawn over: straight onto the image, no intermediate group.
+        rsvg_handle_render_document (handle, cr, &viewport, nullptr);
+        cairo_restore (cr);
+        return;
+    }
     cairo_push_group (cr);
-    const RsvgRectangle viewport{bounds.L, bounds.T, bounds.W(), bounds.H()};
     rsvg_handle_render_document (handle, cr, &viewport, nullptr);
     cairo_pop_group_to_source (cr);
     cairo_set_operator (cr, toOperator (blend));
