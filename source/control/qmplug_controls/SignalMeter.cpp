@@ -19,15 +19,12 @@ SignalMeter<N>::SignalMeter (const IRECT& bounds, int paramIdx, DisplayInterface
                              const std::array<std::string, N>& labels)
     : ControlBase (bounds, paramIdx, nullptr, s, "")
     , feed (f)
-    , level (N, 1e-4)
-    , peakHold (N, 1e-4)
-    , peak (N, 0.0)
-    , levelHoldCount (N, 0)
-    , peakHoldCount (N, 0)
     , channelLabels (labels)
     , sampleRate (rate)
     , direction (dir)
 {
+    level.fill (1e-4);
+    peakHold.fill (1e-4);
     updateRateDerived();
 }
 

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace qm::control
 {
@@ -89,11 +88,11 @@ private:
     void takePendingRate();
 
     DisplayInterface<N>& feed;
-    std::vector<double> level;
-    std::vector<double> peakHold;
-    std::vector<double> peak;
-    std::vector<std::size_t> levelHoldCount;
-    std::vector<std::size_t> peakHoldCount;
+    std::array<double, N> level;
+    std::array<double, N> peakHold;
+    std::array<double, N> peak{};
+    std::array<std::size_t, N> levelHoldCount{};
+    std::array<std::size_t, N> peakHoldCount{};
     std::array<std::string, N> channelLabels;
     std::array<iplug::igraphics::IRECT, N> channelBarRects{};
     std::array<iplug::igraphics::IRECT, N> channelLabelRects{};
