@@ -42,6 +42,7 @@ TEST_F (SliderTest, HandleLineAndTextsFollowTheValue)
     };
     const Case cases[] = {
         {0.0, {448, 344, 496, 360}, 352.f, {288, 334, 352, 352}, {352, 334, 416, 352}},
+        {0.5, {448, 216, 496, 232}, 224.f, {288, 224, 352, 242}, {352, 224, 416, 242}},
         {1.0, {448, 88, 496, 104}, 96.f, {288, 96, 352, 114}, {352, 96, 416, 114}},
     };
     for (const Case& c : cases)
@@ -64,7 +65,8 @@ TEST_F (SliderTest, HandleLineAndTextsFollowTheValue)
                    Purpose::Text)
             << c.value;
         EXPECT_NE (g.find ("threshold"), nullptr);
-        EXPECT_NE (g.find (c.value == 0.0 ? "-20.00 dB" : "0.00 dB"), nullptr) << c.value;
+        const char* shown = c.value == 0.0 ? "-20.00 dB" : c.value == 0.5 ? "-10.00 dB" : "0.00 dB";
+        EXPECT_NE (g.find (shown), nullptr) << c.value;
     }
 
     // The text band turns at one half: below the handle's centre from 0.5 on, above before.
