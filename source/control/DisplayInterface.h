@@ -139,6 +139,18 @@ public:
             visit (buffer[position]);
     }
 
+    /**
+     * Calls `visit` with each of the newest `count` frames of the ring (every frame when count
+     * exceeds the ring), oldest first, under one lock. [main thread]
+     */
+    template <typename Visitor>
+    void forNewestFrames (std::size_t count, Visitor&& visit) const
+    {
+        std::lock_guard<std::mutex> lock (consumerMutex);
+        auto const n = static_cast<std::ptrdiff_t> (std::min (count, buffer.size()));
+        std::for_each (buffer.end() - n, buffer.end(), visit);
+    }
+
     /** Frame at ring position `position` (0 = oldest); the initial frame beyond the ring. [main
      * thread] */
     Frame frameAt (std::size_t position) const

@@ -1,5 +1,5 @@
 #include "TestGraphics.h"
-#include "RecordingBackend.h"
+#include "tests/support/RecordingBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -323,3 +323,52 @@ TEST (RenderLines, AbsoluteHorizontalAndVerticalLinesSpanTheirEnds)
     EXPECT_EQ (c.g.GetPixel (140, 9), COLOR_WHITE);
     EXPECT_EQ (c.g.GetPixel (140, 100), COLOR_WHITE);
 }
+
+TEST (Render, AZeroWidthOrHeightRectangleStillShowsItsLine)
+{
+    Canvas c (100, 60, 2.f);
+    auto* line = c.g.AttachControl (
+        new LambdaControl (IRECT (50.f, 10.f, 50.f, 40.f),
+                           [] (IGraphics& g, LambdaControl& self)
+                           {
+                               g.DrawLine (COLOR_BLUE, self.GetRECT().L, self.GetRECT().T,
+                                           self.GetRECT().R, self.GetRECT().B);
+                           }));
+    c.g.AttachControl (new LambdaControl (IRECT (10.f, 50.f, 90.f, 50.f),
+                                          [] (IGraphics& g, LambdaControl& self)
+                                          {
+                                              const IRECT& r = self.GetRECT();
+                                              g.DrawLine (COLOR_RED, r.L, r.T, r.R, r.B);
+                                          }));
+    ASSERT_TRUE (c.g.OnFrame());
+    EXPECT_EQ (c.at (49.5f, 20.f), COLOR_BLUE) << "a line one unit wide about x = 50";
+    EXPECT_EQ (c.at (50.f, 20.f), COLOR_BLUE);
+    EXPECT_EQ (c.at (49.f, 20.f), COLOR_WHITE);
+    EXPECT_EQ (c.at (40.f, 49.5f), COLOR_RED);
+    EXPECT_EQ (c.at (40.f, 50.f), COLOR_RED);
+
+    // Marked dirty alone, the line's own area is repainted.
+    static_cast<LambdaControl*> (line)->draw = [] (IGraphics&, LambdaControl&) {};
+    line->SetDirty (false);
+    ASSERT_TRUE (c.g.OnFrame());
+    EXPECT_EQ (c.at (50.f, 20.f), COLOR_WHITE);
+}
+
+TEST (Render, ATranslucentPanelIsClearedUnderBeforeEachRedraw)
+{
+    FakeDelegate delegate;
+    IGraphicsCairo g (delegate, 100, 50, 60, 1.f);
+    g.AttachPanelBackground (IPattern (IColor (128, 255, 255, 255)));
+    auto* moving = static_cast<ProbeControl*> (
+        g.AttachControl (new ProbeControl (IRECT (10.f, 10.f, 30.f, 30.f), COLOR_RED)));
+    g.OnFrame();
+    moving->SetTargetAndDrawRECTs (IRECT (50.f, 10.f, 70.f, 30.f));
+    g.OnFrame();
+    for (int i = 0; i < 3; ++i)
+    {
+        g.SetAllControlsDirty();
+        g.OnFrame();
+    }
+    EXPECT_EQ (g.GetPixel (20, 20).A, 128) << "the panel alone, not piled up, no red left";
+    EXPECT_EQ (g.GetPixel (20, 20).G, 255);
+}

@@ -1,11 +1,13 @@
 // lumenfold-snapshot [--scale S] [--out file.png] [--resources DIR]
-// Renders the demo set of controls (1040 x 480 units) to a PNG at scale S.
+// Renders the editor's controls (1040 x 480 units) to a PNG at scale S, with the level meters
+// fed for three quarters of a second.
 
 #include "platform/iplug/igraphics/IGraphicsCairo.h"
-#include "tools/lumenfold-snapshot/DemoControls.h"
+#include "tools/lumenfold-snapshot/SnapshotEditor.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -55,11 +57,20 @@ int main (int argc, char** argv)
         }
     }
 
-    lumenfold::snapshot::DemoDelegate delegate;
-    iplug::igraphics::IGraphicsCairo g (delegate, 1040, 480, 60, scale);
+    lumenfold::snapshot::SnapshotPlugin plugin;
+    iplug::igraphics::IGraphicsCairo g (plugin, 1040, 480, 60, scale);
+    // A clock of its own: the same picture every time.
+    double nowMs = 0.0;
+    g.SetClock ([&nowMs] { return nowMs; });
     g.AddResourcePath (resources);
-    lumenfold::snapshot::buildDemo (g);
-    g.OnFrame();
+    auto feeds = std::make_unique<lumenfold::snapshot::MeterFeeds>();
+    lumenfold::snapshot::buildControls (g, *feeds);
+    for (int frame = 0; frame < 45; ++frame)
+    {
+        feeds->offerFrame (frame);
+        g.OnFrame();
+        nowMs += 1000.0 / 60.0;
+    }
     if (! g.WritePNG (out))
     {
         std::fprintf (stderr, "lumenfold-snapshot: cannot write %s\n", out.c_str());

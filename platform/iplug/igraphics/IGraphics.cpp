@@ -20,6 +20,20 @@ IGraphics::Clock steadyClock()
         return std::chrono::duration<double, std::milli> (elapsed).count();
     };
 }
+
+// The area painted for a drawing rectangle: one of zero width or height (a line along it)
+// reaches one unit to either side of the missing extent, so that its stroke shows.
+IRECT paintArea (const IRECT& r)
+{
+    if (r.Empty())
+        return r;
+    IRECT a = r;
+    if (a.W() == 0.f)
+        a = a.GetHPadded (1.f);
+    if (a.H() == 0.f)
+        a = a.GetVPadded (1.f);
+    return a;
+}
 } // namespace
 
 IGraphics::IGraphics (IGEditorDelegate& dlg, int w, int h, int framesPerSecond, float s)
@@ -153,7 +167,10 @@ IRECT IGraphics::ToDevicePixels (const IRECT& area) const
     return px.Intersect (image);
 }
 
-void IGraphics::SetAreaDirty (const IRECT& area) { pendingArea = pendingArea.Union (area); }
+void IGraphics::SetAreaDirty (const IRECT& area)
+{
+    pendingArea = pendingArea.Union (paintArea (area));
+}
 
 void IGraphics::SetAllControlsDirty()
 {
@@ -173,7 +190,7 @@ bool IGraphics::OnFrame()
         IControl* c = controls[i].get();
         if (c->IsDirty())
         {
-            area = area.Union (c->GetRECT());
+            area = area.Union (paintArea (c->GetRECT()));
             c->SetClean();
         }
     }
@@ -206,7 +223,7 @@ double IGraphics::MsUntilNextFrame() const
 
 void IGraphics::Draw (const IRECT& area)
 {
-    const IRECT px = ToDevicePixels (area);
+    const IRECT px = ToDevicePixels (paintArea (area));
     if (px.Empty() || px.Degenerate())
         return;
     // The area actually repainted, in units: whole device pixels.
@@ -215,29 +232,34 @@ void IGraphics::Draw (const IRECT& area)
     for (std::size_t i = 0; i < controls.size(); ++i)
     {
         IControl* c = controls[i].get();
-        if (c->IsHidden() || ! c->GetRECT().Intersects (drawn))
+        const IRECT painted = paintArea (c->GetRECT());
+        if (c->IsHidden() || ! painted.Intersects (drawn))
             continue;
         PathTransformSave();
-        PathClipRegion (c->GetRECT().GetPixelAligned (scale));
+        PathClipRegion (painted.GetPixelAligned (scale));
         PathClear();
         c->Draw (*this);
         PathClear();
         PathTransformRestore();
     }
-    if (textEntry.control && textEntry.bounds.Intersects (drawn))
-        DrawTextEntry();
+    DrawOverlays (drawn);
     EndDraw();
     PresentArea (px);
 }
 
-void IGraphics::DrawTextEntry()
+bool IGraphics::CoveredByOpaquePanel (const IRECT& area) const
 {
-    const TextEntryState& te = textEntry;
-    FillRect (te.text.mTextEntryBGColor, te.bounds);
-    IText shown = te.text;
-    shown.mFGColor = te.text.mTextEntryFGColor;
-    DrawText (shown, te.str.c_str(), te.bounds.GetHPadded (-2.f));
-    DrawRect (te.text.mTextEntryFGColor, te.bounds);
+    const auto* panel =
+        controls.empty() ? nullptr : dynamic_cast<const IPanelControl*> (controls[0].get());
+    if (! panel || panel->IsHidden())
+        return false;
+    const IPattern& p = panel->GetPattern();
+    const IBlend& blend = *panel->GetBlend();
+    const bool opaque = p.mType == EPatternType::Solid && ! p.mStops.empty() &&
+                        p.mStops.front().mColor.A >= 255 && blend.mWeight >= 1.f &&
+                        (blend.mMethod == EBlend::Default || blend.mMethod == EBlend::SourceOver ||
+                         blend.mMethod == EBlend::Clobber);
+    return opaque && panel->GetRECT().Contains (area);
 }
 
 IControl* IGraphics::AttachControl (IControl* control, int tag, const char* group)
@@ -327,9 +349,17 @@ void IGraphics::RemoveControl (IControl* control)
     if (lastClicked == control)
         lastClicked = nullptr;
     if (popup.control == control)
+    {
+        SetAreaDirty (popupView.GetRECT());
+        popupView.Close();
         popup = {};
+    }
     if (textEntry.control == control)
+    {
+        SetAreaDirty (textField.GetRECT());
+        textField.Close();
         textEntry = {};
+    }
     SetAreaDirty (control->GetRECT());
     controls.erase (controls.begin() + idx);
 }
@@ -340,7 +370,9 @@ void IGraphics::RemoveAllControls()
 {
     captured = mouseOver = lastClicked = nullptr;
     popup = {};
+    popupView.Close();
     textEntry = {};
+    textField.Close();
     controls.clear();
     SetAreaDirty (GetBounds());
 }

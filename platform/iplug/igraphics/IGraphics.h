@@ -3,6 +3,8 @@
 #include "platform/iplug/igraphics/IControl.h"
 #include "platform/iplug/igraphics/IGEditorDelegate.h"
 #include "platform/iplug/igraphics/IGraphicsBackend.h"
+#include "platform/iplug/igraphics/IGraphicsPopupMenu.h"
+#include "platform/iplug/igraphics/IGraphicsTextEntry.h"
 #include "platform/iplug/igraphics/IGraphicsStructs.h"
 #include "platform/iplug/igraphics/IPopupMenu.h"
 #include "platform/iplug/igraphics/ISVG.h"
@@ -182,7 +184,9 @@ public:
     double GetTimeMs() const;
     /** One frame: runs every animation function, collects the area of every dirty control
      *  (and areas marked with SetAreaDirty), clears it and redraws every shown control that
-     *  intersects it, in attach order, then presents it. True when something was drawn. */
+     *  intersects it, in attach order, then presents it. True when something was drawn. A
+     *  drawing rectangle of zero width or height (a line along it) counts one unit beyond it
+     *  on both sides of the missing extent, so that strokes up to 2 units thick show. */
     bool OnFrame();
     /** The frame loop's timer: runs OnFrame when at least 1000 / FPS ms have passed on the
      *  clock since the last frame that this call ran (the first call always runs one). True
@@ -229,6 +233,13 @@ public:
     IGEditorDelegate* GetDelegate() const { return delegate; }
 
     // ---- mouse (units)
+    // While a popup menu drawn by the context is open it takes the mouse: a press inside it
+    // highlights, the release over an item that can be chosen chooses it (so does the release
+    // of the press that opened it, once dragged more than 4 units onto an item), and a press
+    // outside closes it without reaching any control. While a text field drawn by the context
+    // is open, a press inside it places the caret (Shift extends the selection, a drag selects)
+    // and a press elsewhere commits it and then goes on to the control there.
+
     /** Button pressed: the topmost (last attached) shown, enabled, mouse-taking control whose
      *  hit rectangle holds the point gets it and captures the mouse. A second press on the same
      *  control within the double-click interval and 4 units counts as a double click. */
@@ -238,15 +249,22 @@ public:
     /** A double click reported by the window: a control with the double-click-as-single-click
      *  flag gets OnMouseDown, others OnMouseDblClick. */
     void OnMouseDblClick (float x, float y, const IMouseMod& mod);
-    /** Pointer moved with no button; hover tracking must be on. True when over a control. */
+    /** Pointer moved with no button; hover tracking must be on. True when over a control (or
+     *  an open menu, whose highlight follows the pointer while the controls' hover stays). */
     bool OnMouseOver (float x, float y, const IMouseMod& mod);
     /** Pointer left the editor. */
     void OnMouseOut();
+    /** Wheel over the control at (x, y), as one gesture on its linked parameters. d counts
+     *  notches, positive up: one notch of a wheel is d = +1 or -1 (X11 buttons 4 and 5; the
+     *  horizontal buttons 6 and 7 are no wheel events); smooth-scrolling devices may send
+     *  fractions. Ignored while a menu is open. */
     void OnMouseWheel (float x, float y, const IMouseMod& mod, float d);
-    /** A key went down with the pointer at (x, y): the control under the pointer gets it. True
-     *  when it was used; the window passes unused keys on to the host. */
+    /** A key went down with the pointer at (x, y): an open text field takes it first, then an
+     *  open menu (Up, Down, Home, End, Enter and Escape), else the control under the pointer.
+     *  True when it was used; the window passes unused keys on to the host. */
     bool OnKeyDown (float x, float y, const IKeyPress& key);
-    /** A key went up; as OnKeyDown. */
+    /** A key went up; as OnKeyDown (an open text field takes every release without Ctrl or
+     *  Alt). */
     bool OnKeyUp (float x, float y, const IKeyPress& key);
     void EnableMouseOver (bool enable) { mouseOverEnabled = enable; }
     bool MouseOverEnabled() const { return mouseOverEnabled; }
@@ -267,6 +285,9 @@ public:
                   const char* confirmMsg = nullptr, const char* errMsg = nullptr);
 
     // ---- popup menu and text entry
+    // Unless the window backend shows them natively, menus and text fields are drawn by the
+    // context above every control and operated through the mouse and key calls above.
+
     /** Opens menu for control at bounds; the control gets OnPopupMenuSelection later (with
      *  the menu, or null when dismissed). One menu at a time: an open one is dismissed. */
     void CreatePopupMenu (IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx = 0);
@@ -275,21 +296,33 @@ public:
     bool ChoosePopupMenuItem (int index);
     /** Closes the open menu without a choice. */
     void DismissPopupMenu();
-    /** Opens a text field over bounds for slot valIdx of control, prefilled with str. */
+    /** Look of the menus the context draws; controls may set it before they open one. */
+    void SetPopupMenuStyle (const IPopupMenuStyle& style) { popupStyle = style; }
+    const IPopupMenuStyle& GetPopupMenuStyle() const { return popupStyle; }
+    /** The open menu as the context draws it (layout and highlight), or null when none is
+     *  open or the backend shows it. */
+    const IGraphicsPopupMenu* GetInWindowPopupMenu() const;
+
+    /** Opens a text field over bounds for slot valIdx of control, prefilled with str (all of it
+     *  selected). An open one is dismissed first. */
     void CreateTextEntry (IControl& control, const IText& text, const IRECT& bounds,
                           const char* str = "", int valIdx = 0);
     /** The control whose text entry is open, or null. */
     IControl* GetControlInTextEntry() const { return textEntry.control; }
-    const std::string& GetTextEntryString() const { return textEntry.str; }
+    /** The text typed so far (empty when no entry is open). */
+    const std::string& GetTextEntryString() const { return textField.GetString(); }
     /** Replaces the text typed so far. */
     void SetTextEntryString (const std::string& str);
     /** Confirms the open entry with str: a linked slot takes the parameter's conversion as user
      *  input (text that does not convert changes nothing); an unlinked slot's control gets
      *  OnTextEntryCompletion. False when no entry is open. */
     bool CommitTextEntry (const std::string& str);
-    bool CommitTextEntry() { return CommitTextEntry (std::string (textEntry.str)); }
+    bool CommitTextEntry() { return CommitTextEntry (std::string (textField.GetString())); }
     /** Closes the open entry without a result. */
     void DismissTextEntry();
+    /** The open text field as the context draws it (text, caret, selection), or null when none
+     *  is open or the backend shows it. */
+    const IGraphicsTextEntry* GetInWindowTextEntry() const;
 
     // ---- window backend
     void SetBackend (std::unique_ptr<IGraphicsBackend> backend);
@@ -305,6 +338,10 @@ protected:
     virtual bool LoadFontFile (const std::string& fontID, const std::string& path) = 0;
     virtual ISVG LoadSVGFile (const std::string& path, float dpi) = 0;
 
+    /** True when control 0 is a shown panel that paints all of area (units) opaquely, so that
+     *  a redraw need not clear it first. */
+    bool CoveredByOpaquePanel (const IRECT& area) const;
+
     /** First existing file among path, folder/name and folder/name + each extension. */
     std::string FindResource (const std::string& name,
                               std::initializer_list<const char*> extensions) const;
@@ -316,19 +353,29 @@ private:
         IPopupMenu* menu = nullptr;
         IRECT bounds;
         int valIdx = 0;
+        /** Shown by the backend. */
+        bool native = false;
+        /** A press in the menu (or a drag from the opening press) chooses on release. */
+        bool tracking = false;
     };
     struct TextEntryState
     {
         IControl* control = nullptr;
-        IText text;
-        IRECT bounds;
-        std::string str;
         int valIdx = 0;
+        /** Shown by the backend. */
+        bool native = false;
+        /** A press in the field selects while dragged. */
+        bool selecting = false;
     };
 
     IControl* GetMouseControl (float x, float y) const;
     void DispatchMouseDown (IControl* control, float x, float y, const IMouseMod& mod);
-    void DrawTextEntry();
+    /** Draws the open text field and menu above the controls. */
+    void DrawOverlays (const IRECT& drawn);
+    /** An open in-window menu takes the press; true when it did. */
+    bool MenuMouseDown (float x, float y);
+    /** Keys of an open in-window menu; true when used. */
+    bool MenuKeyDown (const IKeyPress& key);
     IRECT ToDevicePixels (const IRECT& area) const;
 
     IGEditorDelegate* delegate;
@@ -340,6 +387,9 @@ private:
     IRECT pendingArea;
     PopupState popup;
     TextEntryState textEntry;
+    IGraphicsPopupMenu popupView;
+    IGraphicsTextEntry textField;
+    IPopupMenuStyle popupStyle;
     IControl* captured = nullptr;
     IControl* mouseOver = nullptr;
     IControl* lastClicked = nullptr;

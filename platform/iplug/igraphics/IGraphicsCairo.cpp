@@ -136,9 +136,13 @@ void IGraphicsCairo::BeginDraw (const IRECT& px)
     NewPath();
     cairo_rectangle (cr, px.L, px.T, px.W(), px.H());
     cairo_clip (cr);
-    cairo_set_operator (cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint (cr);
-    cairo_set_operator (cr, CAIRO_OPERATOR_OVER);
+    // Under an opaque panel the old pixels are painted over anyway.
+    if (! CoveredByOpaquePanel (px.GetScaled (1.f / GetDrawScale())))
+    {
+        cairo_set_operator (cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint (cr);
+        cairo_set_operator (cr, CAIRO_OPERATOR_OVER);
+    }
     cairo_scale (cr, GetDrawScale(), GetDrawScale());
     ++drawDepth;
 }

@@ -74,6 +74,25 @@ void IGraphicsCairo::SelectFont (const IText& text) const
     cairo_set_font_size (cr, std::max (0.01f, text.mSize));
 }
 
+namespace
+{
+// The box of a text of width w and height h placed in bounds by the style's alignments.
+IRECT placeText (const IText& text, float w, float h, const IRECT& bounds)
+{
+    float x = bounds.L;
+    if (text.mAlign == EAlign::Center)
+        x = bounds.MW() - 0.5f * w;
+    else if (text.mAlign == EAlign::Far)
+        x = bounds.R - w;
+    float y = bounds.T;
+    if (text.mVAlign == EVAlign::Middle)
+        y = bounds.MH() - 0.5f * h;
+    else if (text.mVAlign == EVAlign::Bottom)
+        y = bounds.B - h;
+    return {x, y, x + w, y + h};
+}
+} // namespace
+
 float IGraphicsCairo::MeasureText (const IText& text, const char* str, IRECT& bounds) const
 {
     cairo_save (cr);
@@ -85,19 +104,8 @@ float IGraphicsCairo::MeasureText (const IText& text, const char* str, IRECT& bo
         cairo_text_extents (cr, str, &te);
     cairo_restore (cr);
 
-    const float w = static_cast<float> (te.x_advance);
-    const float h = static_cast<float> (fe.ascent + fe.descent);
-    float x = bounds.L;
-    if (text.mAlign == EAlign::Center)
-        x = bounds.MW() - 0.5f * w;
-    else if (text.mAlign == EAlign::Far)
-        x = bounds.R - w;
-    float y = bounds.T;
-    if (text.mVAlign == EVAlign::Middle)
-        y = bounds.MH() - 0.5f * h;
-    else if (text.mVAlign == EVAlign::Bottom)
-        y = bounds.B - h;
-    bounds = {x, y, x + w, y + h};
+    const auto w = static_cast<float> (te.x_advance);
+    bounds = placeText (text, w, static_cast<float> (fe.ascent + fe.descent), bounds);
     return w;
 }
 
@@ -106,12 +114,15 @@ void IGraphicsCairo::DrawText (const IText& text, const char* str, const IRECT& 
 {
     if (! str || ! *str)
         return;
-    IRECT box = bounds;
-    MeasureText (text, str, box);
+    // Measured and drawn under one font selection: the same box MeasureText gives.
     cairo_save (cr);
     SelectFont (text);
     cairo_font_extents_t fe{};
     cairo_font_extents (cr, &fe);
+    cairo_text_extents_t te{};
+    cairo_text_extents (cr, str, &te);
+    const IRECT box = placeText (text, static_cast<float> (te.x_advance),
+                                 static_cast<float> (fe.ascent + fe.descent), bounds);
     const IColor& c = text.mFGColor;
     cairo_set_source_rgba (cr, c.Rf(), c.Gf(), c.Bf(), c.Af() * BlendWeight (blend));
     cairo_set_operator (cr, toOperator (blend));
@@ -164,10 +175,17 @@ void IGraphicsCairo::DrawSVG (const ISVG& svg, const IRECT& bounds, const IBlend
         return;
     auto* handle = static_cast<RsvgHandle*> (svg.handle.get());
     const float weight = BlendWeight (blend);
+    const RsvgRectangle viewport{bounds.L, bounds.T, bounds.W(), bounds.H()};
     NewPath();
     cairo_save (cr);
+    if (weight >= 1.f && toOperator (blend) == CAIRO_OPERATOR_OVER)
+    {
+        // Fully opaque, drawn over: straight onto the image, no intermediate group.
+        rsvg_handle_render_document (handle, cr, &viewport, nullptr);
+        cairo_restore (cr);
+        return;
+    }
     cairo_push_group (cr);
-    const RsvgRectangle viewport{bounds.L, bounds.T, bounds.W(), bounds.H()};
     rsvg_handle_render_document (handle, cr, &viewport, nullptr);
     cairo_pop_group_to_source (cr);
     cairo_set_operator (cr, toOperator (blend));

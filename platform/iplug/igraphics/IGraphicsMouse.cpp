@@ -1,4 +1,4 @@
-// Mouse dispatch, cursors, links, popup menus and text entry of IGraphics.
+// Mouse and key dispatch, cursors and links of IGraphics.
 
 #include "platform/iplug/igraphics/IGraphics.h"
 
@@ -41,9 +41,25 @@ void IGraphics::OnMouseDown (float x, float y, const IMouseMod& mod)
     mouseDownX = x;
     mouseDownY = y;
     if (popup.menu)
-        DismissPopupMenu();
+    {
+        // The press that closes a menu, or lands in it, reaches no control.
+        if (! MenuMouseDown (x, y))
+            DismissPopupMenu();
+        lastClicked = nullptr;
+        return;
+    }
     if (textEntry.control)
-        DismissTextEntry();
+    {
+        if (! textEntry.native && textField.GetRECT().Contains (x, y))
+        {
+            textField.PlaceCaret (*this, x, mod.S);
+            textEntry.selecting = true;
+            SetAreaDirty (textField.GetRECT());
+            lastClicked = nullptr;
+            return;
+        }
+        CommitTextEntry();
+    }
     IControl* c = GetMouseControl (x, y);
     const double now = GetTimeMs();
     const bool isDouble = c && c == lastClicked && now - lastClickMs <= doubleClickMs &&
@@ -67,6 +83,11 @@ void IGraphics::OnMouseDown (float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseDblClick (float x, float y, const IMouseMod& mod)
 {
+    if (popup.menu || textEntry.control)
+    {
+        OnMouseDown (x, y, mod);
+        return;
+    }
     IControl* c = GetMouseControl (x, y);
     if (! c)
         return;
@@ -78,6 +99,7 @@ void IGraphics::OnMouseDblClick (float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseUp (float x, float y, const IMouseMod& mod)
 {
+    textEntry.selecting = false;
     IControl* c = captured;
     captured = nullptr;
     if (c)
@@ -86,10 +108,33 @@ void IGraphics::OnMouseUp (float x, float y, const IMouseMod& mod)
     gestureParams.clear();
     for (int p : ended)
         delegate->EndInformHostOfParamChangeFromUI (p);
+    if (popup.menu && ! popup.native && popup.tracking)
+    {
+        popup.tracking = false;
+        const int item = popupView.ItemAt (x, y);
+        if (popupView.IsEnabled (item))
+            ChoosePopupMenuItem (item);
+    }
 }
 
 void IGraphics::OnMouseDrag (float x, float y, float dX, float dY, const IMouseMod& mod)
 {
+    if (popup.menu)
+    {
+        if (popup.native)
+            return;
+        if (std::abs (x - mouseDownX) > 4.f || std::abs (y - mouseDownY) > 4.f)
+            popup.tracking = true;
+        if (popupView.Highlight (popupView.ItemAt (x, y)))
+            SetAreaDirty (popupView.GetRECT());
+        return;
+    }
+    if (textEntry.selecting && textEntry.control)
+    {
+        textField.PlaceCaret (*this, x, true);
+        SetAreaDirty (textField.GetRECT());
+        return;
+    }
     if (captured && ! captured->IsHidden())
         captured->OnMouseDrag (x, y, dX, dY, mod);
 }
@@ -98,6 +143,12 @@ bool IGraphics::OnMouseOver (float x, float y, const IMouseMod& mod)
 {
     if (! mouseOverEnabled)
         return false;
+    if (popup.menu && ! popup.native)
+    {
+        if (popupView.Highlight (popupView.ItemAt (x, y)))
+            SetAreaDirty (popupView.GetRECT());
+        return popupView.GetRECT().Contains (x, y);
+    }
     IControl* c = GetMouseControl (x, y);
     if (mouseOver && mouseOver != c)
         mouseOver->OnMouseOut();
@@ -109,6 +160,8 @@ bool IGraphics::OnMouseOver (float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseOut()
 {
+    if (popup.menu && ! popup.native && popupView.Highlight (-1))
+        SetAreaDirty (popupView.GetRECT());
     if (mouseOver)
         mouseOver->OnMouseOut();
     mouseOver = nullptr;
@@ -116,18 +169,54 @@ void IGraphics::OnMouseOut()
 
 void IGraphics::OnMouseWheel (float x, float y, const IMouseMod& mod, float d)
 {
-    if (IControl* c = GetMouseControl (x, y))
-        c->OnMouseWheel (x, y, mod, d);
+    if (popup.menu)
+        return;
+    IControl* c = GetMouseControl (x, y);
+    if (! c)
+        return;
+    // One wheel event is one gesture: hosts record automation only inside one.
+    std::vector<int> params;
+    for (int v = 0; v < c->NVals(); ++v)
+        if (c->GetParamIdx (v) >= 0)
+            params.push_back (c->GetParamIdx (v));
+    for (int p : params)
+        delegate->BeginInformHostOfParamChangeFromUI (p);
+    c->OnMouseWheel (x, y, mod, d);
+    for (int p : params)
+        delegate->EndInformHostOfParamChangeFromUI (p);
 }
 
 bool IGraphics::OnKeyDown (float x, float y, const IKeyPress& key)
 {
+    if (textEntry.control && ! textEntry.native)
+    {
+        switch (textField.OnKeyDown (key))
+        {
+            case IGraphicsTextEntry::EKeyResult::Commit:
+                CommitTextEntry();
+                return true;
+            case IGraphicsTextEntry::EKeyResult::Cancel:
+                DismissTextEntry();
+                return true;
+            case IGraphicsTextEntry::EKeyResult::Handled:
+                SetAreaDirty (textField.GetRECT());
+                return true;
+            case IGraphicsTextEntry::EKeyResult::Ignored:
+                return false;
+        }
+    }
+    if (popup.menu && ! popup.native)
+        return MenuKeyDown (key);
     IControl* c = GetMouseControl (x, y);
     return c != nullptr && c->OnKeyDown (x, y, key);
 }
 
 bool IGraphics::OnKeyUp (float x, float y, const IKeyPress& key)
 {
+    if (textEntry.control && ! textEntry.native)
+        return ! key.C && ! key.A;
+    if (popup.menu && ! popup.native)
+        return false;
     IControl* c = GetMouseControl (x, y);
     return c != nullptr && c->OnKeyUp (x, y, key);
 }
@@ -151,92 +240,6 @@ bool IGraphics::OpenURL (const char* url, const char*, const char*, const char*)
     if (! url || ! *url)
         return false;
     return backend->OpenURL (url);
-}
-
-void IGraphics::CreatePopupMenu (IControl& control, IPopupMenu& menu, const IRECT& bounds,
-                                 int valIdx)
-{
-    if (popup.menu)
-        DismissPopupMenu();
-    popup = {&control, &menu, bounds, valIdx};
-    backend->ShowPopupMenu (menu, bounds);
-}
-
-bool IGraphics::ChoosePopupMenuItem (int index)
-{
-    if (! popup.menu)
-        return false;
-    const IPopupMenu::Item* item = popup.menu->GetItem (index);
-    if (! item || ! item->GetEnabled())
-        return false;
-    const PopupState open = popup;
-    popup = {};
-    open.menu->SetChosenItemIdx (index);
-    open.menu->ExecFunction();
-    open.control->OnPopupMenuSelection (open.menu, open.valIdx);
-    return true;
-}
-
-void IGraphics::DismissPopupMenu()
-{
-    if (! popup.menu)
-        return;
-    const PopupState open = popup;
-    popup = {};
-    open.control->OnPopupMenuSelection (nullptr, open.valIdx);
-}
-
-void IGraphics::CreateTextEntry (IControl& control, const IText& text, const IRECT& bounds,
-                                 const char* str, int valIdx)
-{
-    if (textEntry.control)
-        DismissTextEntry();
-    textEntry = {&control, text, bounds, str ? str : "", valIdx};
-    if (! backend->ShowTextEntry (text, bounds, textEntry.str))
-        SetAreaDirty (bounds);
-    control.SetDirty (false);
-}
-
-void IGraphics::SetTextEntryString (const std::string& str)
-{
-    if (! textEntry.control)
-        return;
-    textEntry.str = str;
-    SetAreaDirty (textEntry.bounds);
-}
-
-bool IGraphics::CommitTextEntry (const std::string& str)
-{
-    if (! textEntry.control)
-        return false;
-    const TextEntryState open = textEntry;
-    textEntry = {};
-    SetAreaDirty (open.bounds);
-    open.control->SetDirty (false);
-    const int paramIdx = open.control->GetParamIdx (open.valIdx);
-    if (paramIdx >= 0)
-    {
-        if (auto normalized = delegate->ParamTextToNormalized (paramIdx, str))
-        {
-            delegate->BeginInformHostOfParamChangeFromUI (paramIdx);
-            open.control->SetValueFromUserInput (*normalized, open.valIdx);
-            delegate->EndInformHostOfParamChangeFromUI (paramIdx);
-            return true;
-        }
-        // Text that is no value of the parameter changes nothing.
-        return true;
-    }
-    open.control->OnTextEntryCompletion (str.c_str(), open.valIdx);
-    return true;
-}
-
-void IGraphics::DismissTextEntry()
-{
-    if (! textEntry.control)
-        return;
-    SetAreaDirty (textEntry.bounds);
-    textEntry.control->SetDirty (false);
-    textEntry = {};
 }
 
 void IGraphics::SetBackend (std::unique_ptr<IGraphicsBackend> b)
