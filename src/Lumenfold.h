@@ -5,6 +5,7 @@
 #include "source/dsp/Delay.h"
 #include "source/dsp/Gain.h"
 #include "source/dsp/MultiChannelBuffer.h"
+#include "src/LumenfoldEditor.h"
 #include "src/State.h"
 #include "src/StatePayload.h"
 #include "src/dsp/SorrelOne.h"
@@ -27,7 +28,7 @@ namespace qm
 /**
  * The plug-in: VST3 component and edit controller in one object. Runs the input gain ("drive")
  * and the active limiter model on each host block, carries its own latency-compensated bypass,
- * feeds the five display feeds and keeps the state record. Runs without an editor.
+ * feeds the five display feeds and keeps the state record; its editor shows all of it.
  */
 class Lumenfold final : public iplug::IPlugVST3
 {
@@ -73,6 +74,11 @@ public:
      * exports repeat exactly). [host thread, never while processing]
      */
     void OnActivate (bool active) override;
+    /** Keeps the open editor's output oscilloscope on the output ceiling. [any thread but the
+     *  audio thread; the editor's work is handed to the GUI thread] */
+    void OnParamChangeUI (int index, iplug::EParamSource source) override;
+    /** Restores the freshly laid-out editor and sends it every parameter. [GUI thread] */
+    void OnUIOpen() override;
 
     /** Puts the whole state record and every parameter into effect again. [host thread] */
     void onStateRecall();
@@ -170,7 +176,7 @@ private:
     void openGate();
 
     qm::state::State state;
-    // The editor member goes here, right after the state, when the plug-in gets its editor.
+    LumenfoldEditor editor;
     std::atomic<std::size_t> maxBlockSize;
     std::atomic<double> sampleRate;
     qm::control::DisplayInterface<2> inputScopeFeed;

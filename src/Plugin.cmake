@@ -23,13 +23,18 @@ endif()
 
 add_library(lumenfold_core STATIC
     "${CMAKE_CURRENT_LIST_DIR}/Action.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/Lumenfold.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/EditorActions.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/Lumenfold.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/LumenfoldEditor.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/LumenfoldLayout.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/Themes.cpp")
 target_include_directories(lumenfold_core PUBLIC "${PROJECT_SOURCE_DIR}")
 # The display feeds are header-only; only their include paths are needed.
 find_path(LUMENFOLD_CONCURRENTQUEUE_DIR concurrentqueue/concurrentqueue.h REQUIRED)
 target_include_directories(lumenfold_core PUBLIC "${LUMENFOLD_CONCURRENTQUEUE_DIR}")
 target_link_libraries(lumenfold_core PUBLIC
-    lumenfold_state lumenfold::model qm::dsp platform::iplug Boost::boost)
+    lumenfold_state lumenfold::model qm::dsp qm::control qm::design platform::igraphics
+    platform::iplug Boost::boost)
 lumenfold_warnings(lumenfold_core)
 add_library(lumenfold::core ALIAS lumenfold_core)
 
