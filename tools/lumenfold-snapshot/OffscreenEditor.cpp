@@ -9,6 +9,16 @@
 
 namespace lumenfold::snapshot
 {
+Look demoLook()
+{
+    Look look;
+    look.gainMode = qm::state::GainMode::Normalize;
+    look.thresholdDecibels = -6.0;
+    look.preservePercent = 30.0;
+    look.saturatePercent = 12.5;
+    return look;
+}
+
 OffscreenEditor::OffscreenEditor (Look const& look, std::string const& resources, double sampleRate,
                                   int maxBlock)
     : instance (std::make_unique<qm::Lumenfold> (iplug::InstanceInfo{}))
@@ -37,13 +47,9 @@ OffscreenEditor::OffscreenEditor (Look const& look, std::string const& resources
     // The set-up's reset recalls the state: every value above reaches the processor.
     Steinberg::Vst::SpeakerArrangement in = Steinberg::Vst::SpeakerArr::kStereo;
     Steinberg::Vst::SpeakerArrangement out = Steinberg::Vst::SpeakerArr::kStereo;
-    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample64,
-                                       maxBlock, sampleRate};
-    if (p.setBusArrangements (&in, 1, &out, 1) != Steinberg::kResultTrue ||
-        p.setupProcessing (setup) != Steinberg::kResultOk ||
-        p.setActive (true) != Steinberg::kResultOk)
-        throw std::runtime_error ("the plug-in refused the set-up");
-    p.setProcessing (true);
+    if (p.setBusArrangements (&in, 1, &out, 1) != Steinberg::kResultTrue)
+        throw std::runtime_error ("the plug-in refused the buses");
+    start (sampleRate);
 
     // The plug-in's own factory, on this editor's clock from the first animation on.
     auto factory = p.mMakeGraphicsFunc;
@@ -66,6 +72,27 @@ OffscreenEditor::~OffscreenEditor()
     p.setProcessing (false);
     p.setActive (false);
     p.terminate();
+}
+
+void OffscreenEditor::start (double sampleRate)
+{
+    auto& p = *instance;
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample64, block,
+                                       sampleRate};
+    if (p.setupProcessing (setup) != Steinberg::kResultOk ||
+        p.setActive (true) != Steinberg::kResultOk)
+        throw std::runtime_error ("the plug-in refused the set-up");
+    p.setProcessing (true);
+    rate = sampleRate;
+}
+
+void OffscreenEditor::setSampleRate (double sampleRate)
+{
+    instance->setProcessing (false);
+    instance->setActive (false);
+    start (sampleRate);
+    demo = qm::render::makeDemoSignal (sampleRate, qm::render::demoSeconds);
+    demoPosition = 0;
 }
 
 iplug::igraphics::IGraphics& OffscreenEditor::graphics() const

@@ -15,7 +15,8 @@ class IGraphics;
 
 namespace lumenfold::snapshot
 {
-/** What the picture shows: the editor's selections and the parameter values. */
+/** What the editor shows: the state record's selections and the parameter values (by default
+ *  those of a new instance without a settings file). */
 struct Look
 {
     /** Theme index 0..8. */
@@ -23,14 +24,17 @@ struct Look
     /** Scale index 0..5 (factors 0.75, 0.8, 1, 1.15, 1.3, 1.5). */
     int scale = 2;
     bool bypassed = false;
-    qm::state::GainMode gainMode = qm::state::GainMode::Normalize;
+    qm::state::GainMode gainMode = qm::state::GainMode::Compensate;
     double driveDecibels = 0.0;
-    double thresholdDecibels = -6.0;
+    double thresholdDecibels = -1.0;
     double normalizeDecibels = -1.0;
     double compensateDecibels = 0.0;
-    double preservePercent = 30.0;
-    double saturatePercent = 12.5;
+    double preservePercent = 50.0;
+    double saturatePercent = 0.0;
 };
+
+/** The look of the README's picture: the limiter at work on the demo piece. */
+Look demoLook();
 
 /**
  * The plug-in as a host runs it (initialised, set up at `sampleRate` with blocks of at most
@@ -56,6 +60,9 @@ public:
     /** Processes `frames` frames of interleaved stereo `input` (in blocks of the set-up's
      *  largest size). */
     void process (double const* input, std::size_t frames);
+    /** Sets processing up again at a new host rate (stopped, set up, started), as a host does
+     *  when its rate changes. Throws std::runtime_error when refused. */
+    void setSampleRate (double sampleRate);
     /** One frame of the editor: runs the waiting GUI tasks and the frame loop, then advances
      *  the clock. True when something was drawn. */
     bool frame();
@@ -69,6 +76,8 @@ public:
     double sampleRate() const noexcept { return rate; }
 
 private:
+    void start (double sampleRate);
+
     std::unique_ptr<qm::Lumenfold> instance;
     std::vector<double> demo;
     std::vector<double> left;

@@ -52,7 +52,7 @@ std::optional<int> scaleIndex (std::string const& text)
 
 int main (int argc, char** argv)
 {
-    lumenfold::snapshot::Look look;
+    auto look = lumenfold::snapshot::demoLook();
     std::string out = "lumenfold-editor.png";
     std::string resources = LUMENFOLD_DEFAULT_RESOURCES;
     for (int i = 1; i < argc; ++i)
