@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -31,6 +32,27 @@ constexpr int fourCC (char const (&code)[5])
                              (static_cast<unsigned> (static_cast<unsigned char> (code[2])) << 8) |
                              static_cast<unsigned> (static_cast<unsigned char> (code[3])));
 }
+
+// The gain-reduction samples as the one-channel frames of their feed.
+struct GainReductionFrames
+{
+    using iterator_category = std::input_iterator_tag;
+    using value_type = qm::control::DisplayInterface<1>::Frame;
+    using difference_type = std::ptrdiff_t;
+    using pointer = value_type const*;
+    using reference = value_type;
+
+    double const* sample;
+
+    value_type operator*() const noexcept { return {*sample}; }
+    GainReductionFrames& operator++() noexcept
+    {
+        ++sample;
+        return *this;
+    }
+    GainReductionFrames operator++ (int) noexcept { return {sample++}; }
+    bool operator== (GainReductionFrames const&) const = default;
+};
 
 double naturalGain (double decibels) { return std::exp (decibels * NaturalDecibels); }
 double decimalGain (double decibels) { return std::pow (10.0, 0.05 * decibels); }
@@ -391,17 +413,19 @@ void Lumenfold::ProcessBlock (double** inputs, double** outputs, int nFrames)
     offerDisplayFrames (qm::params::oversampling (sampleRate.load()) * n);
 }
 
+// GCC 12 reports a bogus overflow inside the queue's inlined bulk enqueue of the one-channel feed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 void Lumenfold::offerDisplayFrames (std::size_t oversampledFrames) noexcept
 {
-    for (std::size_t i = 0; i < oversampledFrames; ++i)
-    {
-        inputScopeFeed.offer (preLimiterSignal[i]);
-        inputMeterFeed.offer (preLimiterSignal[i]);
-        outputScopeFeed.offer (postLimiterSignal[i]);
-        outputMeterFeed.offer (postLimiterSignal[i]);
-        gainReductionFeed.offer ({gainReduction[i]});
-    }
+    // Block by block: one queue step and one count update per feed, not one per frame.
+    inputScopeFeed.offer (preLimiterSignal.cbegin(), oversampledFrames);
+    inputMeterFeed.offer (preLimiterSignal.cbegin(), oversampledFrames);
+    outputScopeFeed.offer (postLimiterSignal.cbegin(), oversampledFrames);
+    outputMeterFeed.offer (postLimiterSignal.cbegin(), oversampledFrames);
+    gainReductionFeed.offer (GainReductionFrames{gainReduction.data()}, oversampledFrames);
 }
+#pragma GCC diagnostic pop
 
 nlohmann::json Lumenfold::fromParams() const
 {

@@ -88,6 +88,29 @@ public:
     }
 
     /**
+     * Enqueues the `count` frames from `first` on (an input iterator whose elements convert to
+     * Frame) without allocating: all of them in one step when the queue has room for all,
+     * else one at a time up to the first that does not fit (the rest are dropped). Returns the
+     * frames queued. One count update per call, where `offer` makes one per frame.
+     * [audio thread: the one producer]
+     */
+    template <typename It>
+    std::size_t offer (It first, std::size_t count) noexcept
+    {
+        if (count == 0)
+            return 0;
+        if (queue->try_enqueue_bulk (*producerToken, first, count))
+        {
+            pending.fetch_add (count); // seq_cst: as in the single offer
+            return count;
+        }
+        std::size_t queued = 0;
+        for (; queued < count && offer (*first); ++first)
+            ++queued;
+        return queued;
+    }
+
+    /**
      * Moves whole groups of `samplesPerValueIn` pending frames into the ring and sets the read
      * window to the last `valueCountIn` display values. A window larger than the ring is cut to
      * the values that fit; a group size of 0 counts as 1. Returns the frames taken. [main thread]
