@@ -207,6 +207,40 @@ TEST_F (LumenfoldView, ADragOnTheDriveKnobChangesTheParameterTheHostSees)
     EXPECT_NEAR (plugin->controller()->getParamNormalized (0), host.lastEditValue(), 1e-12);
 }
 
+TEST_F (LumenfoldView, MissingFontsAndLogoAreReportedAndTheEditorStillDraws)
+{
+    namespace fs = std::filesystem;
+    // A copy of the bundle without one font and the logo.
+    fs::path const copy = fs::path (home.path().string()) / "Lumenfold.vst3";
+    fs::copy (LUMENFOLD_BUNDLE, copy, fs::copy_options::recursive);
+    fs::remove (copy / "Contents" / "Resources" / "Abel-Regular.ttf");
+    fs::remove (copy / "Contents" / "Resources" / "QuellmarkLogo.svg");
+    qm::vst3host::Module partial (copy.string());
+    qm::vst3host::Plugin instance (partial, qm::vst3host::Plugin::findAudioClass (partial));
+    ::testing::internal::CaptureStderr();
+    {
+        EditorWindow w (instance);
+        EXPECT_TRUE (
+            pumpUntil (w, [&] { return w.capture().at (10, 70) == rgb (background (0)); }));
+        w.pump (50ms);
+    }
+    std::string const report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE (report.find ("Abel-Regular.ttf"), std::string::npos) << report;
+    EXPECT_NE (report.find ("QuellmarkLogo.svg"), std::string::npos) << report;
+    EXPECT_EQ (report.find ("Roboto-Regular.ttf"), std::string::npos) << "found: not reported";
+
+    // Without any resource folder: one report, and the editor opens.
+    fs::remove_all (copy / "Contents" / "Resources");
+    ::testing::internal::CaptureStderr();
+    {
+        EditorWindow w (instance);
+        EXPECT_TRUE (
+            pumpUntil (w, [&] { return w.capture().at (10, 70) == rgb (background (0)); }));
+    }
+    EXPECT_NE (::testing::internal::GetCapturedStderr().find ("Contents/Resources"),
+               std::string::npos);
+}
+
 TEST_F (LumenfoldView, OpeningAndClosingFiftyTimesLeavesNoWindowTimerOrConnection)
 {
     {
