@@ -9,6 +9,7 @@
 #include "source/control/qmplug_controls/PopupControl.h"
 #include "source/control/qmplug_controls/SignalMeter.h"
 #include "src/Themes.h"
+#include "tests/plugin/TestHost.h"
 #include "tests/support/MemoryStream.h"
 
 #include <cmath>
@@ -171,6 +172,31 @@ INSTANTIATE_TEST_SUITE_P (
         CeilingCase{GainMode::Normalize, qm::Lumenfold::ParamNormalize, -1.0, 1.0},
         CeilingCase{GainMode::Normalize, qm::Lumenfold::ParamThreshold, -6.0, 1.0},
         CeilingCase{GainMode::Normalize, qm::Lumenfold::ParamCompensate, 5.0, 1.0}));
+
+TEST_F (Opening, HostEditsAndAutomationMoveTheControlsAndTheOutputScope)
+{
+    open();
+    auto const* threshold = plugin().GetParam (qm::Lumenfold::ParamThreshold);
+    // An edit through the edit controller (the host's GUI thread): shown at once.
+    plugin().setParamNormalized (qm::Lumenfold::ParamThreshold, threshold->ToNormalized (-6.0));
+    EXPECT_NEAR (tagged (ControlTag::ThresholdSlider)->GetValue(), threshold->ToNormalized (-6.0),
+                 1e-12);
+    EXPECT_NEAR (outputRange(), 0.5623413251903491, 1e-12);
+
+    // Automation read on the audio thread: shown at the next frame.
+    qm::test::ParamChanges changes;
+    changes.add (qm::Lumenfold::ParamThreshold, threshold->ToNormalized (-11.0));
+    changes.add (qm::Lumenfold::ParamDrive, plugin().GetParam (0)->ToNormalized (5.0));
+    std::vector<double> silence (2 * 512, 0.0);
+    editor->process (silence.data(), 512, &changes);
+    editor->frame();
+    EXPECT_NEAR (tagged (ControlTag::ThresholdSlider)->GetValue(), threshold->ToNormalized (-11.0),
+                 1e-9);
+    EXPECT_NEAR (tagged (ControlTag::DriveKnob)->GetValue(),
+                 plugin().GetParam (0)->ToNormalized (5.0), 1e-9);
+    // -11 + 0 + 1 dB.
+    EXPECT_NEAR (outputRange(), 0.31622776601683794, 1e-9);
+}
 
 TEST_F (Opening, AltClickResetsEachKnobAndTheSliderToItsDefault)
 {

@@ -103,7 +103,8 @@ iplug::igraphics::IGraphics& OffscreenEditor::graphics() const
     return *g;
 }
 
-void OffscreenEditor::process (double const* input, std::size_t frames)
+void OffscreenEditor::process (double const* input, std::size_t frames,
+                               Steinberg::Vst::IParameterChanges* changes)
 {
     auto const largest = static_cast<std::size_t> (block);
     for (std::size_t start = 0; start < frames; start += largest)
@@ -130,6 +131,7 @@ void OffscreenEditor::process (double const* input, std::size_t frames)
         data.numOutputs = 1;
         data.inputs = &inputBus;
         data.outputs = &outputBus;
+        data.inputParameterChanges = start == 0 ? changes : nullptr;
         instance->process (data);
     }
 }

@@ -58,8 +58,9 @@ public:
     OffscreenEditor& operator= (OffscreenEditor const&) = delete;
 
     /** Processes `frames` frames of interleaved stereo `input` (in blocks of the set-up's
-     *  largest size). */
-    void process (double const* input, std::size_t frames);
+     *  largest size), handing `changes` (host automation) to the first block. */
+    void process (double const* input, std::size_t frames,
+                  Steinberg::Vst::IParameterChanges* changes = nullptr);
     /** Sets processing up again at a new host rate (stopped, set up, started), as a host does
      *  when its rate changes. Throws std::runtime_error when refused. */
     void setSampleRate (double sampleRate);
