@@ -197,15 +197,16 @@ nlohmann::json toJson (State const& state, nlohmann::json const& automation)
 State fromJson (nlohmann::json const& j)
 {
     State state;
-    // Required, not compared with anything; an unusable number makes the record invalid.
-    if (! wholeNumber<std::uint32_t> (j.at ("version")))
-        state.activeLimiterModel.store (InvalidField);
+    // Required and read as a number, but not compared with anything: any number (negative,
+    // fractional, large) and a boolean pass; other types raise the library's type error.
+    auto const& version = j.at ("version");
+    if (! version.is_number() && ! version.is_boolean())
+        version.get<std::uint32_t>();
 
     auto const& settings = j.at ("settings");
     loadIfExists (settings, "scale_selection", state.scaleSelection);
     loadIfExists (settings, "theme_selection", state.themeSelection);
-    if (state.activeLimiterModel.load() != InvalidField)
-        loadIfExists (settings, "active_limiter_model", state.activeLimiterModel);
+    loadIfExists (settings, "active_limiter_model", state.activeLimiterModel);
 
     auto const internal = j.find ("internal");
     if (internal != j.end() && internal->is_object())

@@ -183,6 +183,9 @@ TEST (SettingsAdoption, ConstructionAdoptsOnlyAValidRecordAndTheMacros)
              "automation":{"Sr1:preserve":"x","Sr1:saturate":30}})",
          7, 50, 0},
         {R"({"version":65537,"settings":{"theme_selection":8}} extra)", 0, 50, 0},
+        {R"({"version":-2.5,"settings":{"theme_selection":2},
+             "automation":{"Sr1:preserve":30,"Sr1:saturate":40}})",
+         2, 30, 40},
     };
     for (auto const& c : cases)
     {
