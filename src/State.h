@@ -76,7 +76,9 @@ std::string defaultSettingsFile();
 
 /**
  * Parses the settings file. Throws std::runtime_error("could not open file...") when it cannot
- * be opened, and the JSON library's parse error when it is not one JSON document.
+ * be opened, is not a regular file (a FIFO, a device or a folder, also behind a symbolic link:
+ * opening never blocks) or is larger than 1 MiB, and the JSON library's parse error when it is
+ * not one JSON document.
  */
 nlohmann::json loadStateJsonFromDisk();
 
