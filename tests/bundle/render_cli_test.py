@@ -3,8 +3,8 @@
 
 Runs the lumenfold-render tool on generated WAV files and checks its exit status,
 messages and output files: length, channels, rate, latency alignment (bypass gives
-the input back sample for sample) and the output ceiling of both gain modes; then
-the error cases (unknown option, missing file, 3-channel file, --out equal to the
+the input back sample for sample) and the output ceiling of both gain modes; what
+--out does with a device, a FIFO and two renders to one file; then the error cases (unknown option, missing file, 3-channel file, --out equal to the
 input, an out-of-range value, a bad bundle), which must exit non-zero with a
 message and leave the input untouched. Standard library only.
 """
@@ -13,10 +13,12 @@ import math
 import os
 import random
 import shutil
+import stat
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import wave
 
 TOOL, BUNDLE = sys.argv[1], sys.argv[2]
@@ -123,7 +125,12 @@ try:
         check(db(peak(frames)) <= -4.0 + 0.1, f"compensate ceiling: peak {db(peak(frames)):.2f} dBFS > -4")
         check(db(peak(frames)) >= -4.5, f"compensate ceiling not reached: {db(peak(frames)):.2f} dBFS")
         check("latency:" in so and "dBTP" in so and "dBFS" in so, f"report lacks latency/peaks: {so}")
-        check(not os.path.exists(out + ".partial"), "partial file left behind")
+        leftovers = [n for n in os.listdir(work) if n.startswith(".out.wav.")]
+        check(not leftovers, f"temporary files left behind: {leftovers}")
+        umask = os.umask(0)
+        os.umask(umask)
+        mode = stat.S_IMODE(os.stat(out).st_mode)
+        check(mode == 0o666 & ~umask, f"new output has mode {oct(mode)}, not {oct(0o666 & ~umask)}")
 
     # 2. Normalize mode: ceiling = normalize, whatever the threshold.
     rc, so, se = run(src, "--bundle", BUNDLE, "--gain-mode", "normalize", "--threshold", "-12",
@@ -163,7 +170,42 @@ try:
         check(db(peak(frames)) <= -1.0 + 0.1, f"demo peak {db(peak(frames)):.2f} dBFS above the default ceiling")
         check("rendered" in se, f"no final progress line: {se}")
 
-    # 6. Errors: a non-zero exit and a message naming the fault; the input stays intact.
+    # 6. What -o names decides how it is written: a device or a FIFO is written into, never
+    # replaced by a regular file; two renders to one regular file each replace it whole.
+    reference = os.path.join(work, "reference.wav")
+    rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--threshold", "-6", "--out", reference)
+    check(rc == 0, f"reference render exit {rc}: {se}")
+    if os.access("/dev/null", os.W_OK):
+        rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--out", "/dev/null")
+        check(rc == 0, f"render to /dev/null exit {rc}: {se}")
+        check(stat.S_ISCHR(os.stat("/dev/null").st_mode), "/dev/null is no longer a device")
+    fifo = os.path.join(work, "stream.fifo")
+    os.mkfifo(fifo)
+    streamed = []
+    reader = threading.Thread(target=lambda: streamed.append(open(fifo, "rb").read()))
+    reader.start()
+    rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--threshold", "-6", "--out", fifo)
+    reader.join(timeout=240)
+    check(rc == 0, f"render into a FIFO exit {rc}: {se}")
+    check(stat.S_ISFIFO(os.stat(fifo).st_mode), "the FIFO was replaced")
+    with open(reference, "rb") as f:
+        check(streamed == [f.read()], "the FIFO did not carry the rendered file")
+
+    other = os.path.join(work, "other.wav")
+    rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--threshold", "-12", "--out", other)
+    check(rc == 0, f"second reference render exit {rc}: {se}")
+    shared = os.path.join(work, "shared.wav")
+    runs = [subprocess.Popen([TOOL, src, "--bundle", BUNDLE, "-q", "--threshold", t, "--out", shared],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            for t in ("-6", "-12")]
+    codes = [p.wait(timeout=240) for p in runs]
+    check(codes == [0, 0], f"concurrent renders exit {codes}")
+    check(digest(shared) in (digest(reference), digest(other)),
+          "two renders to one output left a mixture of both")
+    leftovers = [n for n in os.listdir(work) if n.startswith(".shared.wav.")]
+    check(not leftovers, f"temporary files left behind: {leftovers}")
+
+    # 7. Errors: a non-zero exit and a message naming the fault; the input stays intact.
     relative_same = os.path.relpath(src)
     not_audio = os.path.join(work, "notes.wav")
     with open(not_audio, "w") as f:

@@ -33,18 +33,42 @@ std::size_t AudioFileReader::read (double* out, std::size_t count)
     return static_cast<std::size_t> (got);
 }
 
-AudioFileWriter::AudioFileWriter (const std::string& path, int channels, double sampleRate)
-    : channelCount (channels)
-    , filePath (path)
+namespace
+{
+SF_INFO writeFormat (int channels, double sampleRate)
 {
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = static_cast<int> (sampleRate);
     // RF64 that turns into a plain WAV on closing unless the data passed 4 GiB.
     info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
+    return info;
+}
+} // namespace
+
+AudioFileWriter::AudioFileWriter (const std::string& path, int channels, double sampleRate)
+    : channelCount (channels)
+    , filePath (path)
+{
+    SF_INFO info = writeFormat (channels, sampleRate);
     file = sf_open (path.c_str(), SFM_WRITE, &info);
+    configure();
+}
+
+AudioFileWriter::AudioFileWriter (int descriptor, const std::string& name, int channels,
+                                  double sampleRate)
+    : channelCount (channels)
+    , filePath (name)
+{
+    SF_INFO info = writeFormat (channels, sampleRate);
+    file = sf_open_fd (descriptor, SFM_WRITE, &info, SF_FALSE);
+    configure();
+}
+
+void AudioFileWriter::configure()
+{
     if (file == nullptr)
-        throw std::runtime_error ("cannot write '" + path + "': " + sf_strerror (nullptr));
+        throw std::runtime_error ("cannot write '" + filePath + "': " + sf_strerror (nullptr));
     sf_command (file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
     // Float output is kept as it is: no clipping, no normalisation.
     sf_command (file, SFC_SET_CLIPPING, nullptr, SF_FALSE);

@@ -44,6 +44,11 @@ class AudioFileWriter
 public:
     /** Creates (or replaces) `path`; throws std::runtime_error when it cannot. */
     AudioFileWriter (const std::string& path, int channels, double sampleRate);
+    /**
+     * Writes into the open, seekable `descriptor` (which stays open and the caller's); `name`
+     * only names it in messages. Throws std::runtime_error when libsndfile refuses it.
+     */
+    AudioFileWriter (int descriptor, const std::string& name, int channels, double sampleRate);
     ~AudioFileWriter();
     AudioFileWriter (const AudioFileWriter&) = delete;
     AudioFileWriter& operator= (const AudioFileWriter&) = delete;
@@ -55,6 +60,8 @@ public:
     void close();
 
 private:
+    void configure();
+
     sf_private_tag* file = nullptr;
     int channelCount = 0;
     std::string filePath;

@@ -191,7 +191,9 @@ Prints the reported latency and the sample peak (dBFS) and true peak (dBTP,
 
 Options:
   -o, --out FILE        output file (default: INPUT-lumenfold.wav beside the
-                        input; never the input itself)
+                        input; never the input itself). A regular file is
+                        replaced once the render is complete; a device or a
+                        FIFO (/dev/null, a pipe) is written into
       --bundle PATH     Lumenfold.vst3 bundle or its .so (default: the build
                         tree's bundle, then ~/.vst3/Lumenfold.vst3)
       --block N         frames per process call, 1..65536 (default 512)
