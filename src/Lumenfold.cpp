@@ -1,6 +1,7 @@
 #include "src/Lumenfold.h"
 
 #include "source/dsp/FilteredSmoother.h"
+#include "source/dsp/FiniteCopy.h"
 #include "source/dsp/MultiBufferView.h"
 #include "src/Action.h"
 #include "src/Params.h"
@@ -364,12 +365,15 @@ void Lumenfold::ProcessBlock (double** inputs, double** outputs, int nFrames)
 
     qm::dsp::MultiBufferView<double> const inputView (2, inputs, n);
     qm::dsp::MultiBufferView<double> outputView (2, outputs, n);
+    // A sample that is not finite is silence from here on, so no state can turn non-finite.
+    if (auto const nonFinite = qm::dsp::copyFinite (inputView, processBuffer, n); nonFinite != 0)
+        nonFiniteInputSamples.fetch_add (nonFinite, std::memory_order_relaxed); // a tally only
     if (bypassed)
     {
-        bypassDelay->process ({n, &inputView, &outputView, nullptr});
+        bypassDelay->process ({n, &processBuffer, &outputView, nullptr});
         return;
     }
-    driveGain.process ({n, &inputView, &processBuffer, nullptr});
+    driveGain.process ({n, &processBuffer, &processBuffer, nullptr});
     model.process ({n, &processBuffer, &outputView, nullptr});
     offerDisplayFrames (qm::params::oversampling (sampleRate.load()) * n);
 }

@@ -45,6 +45,16 @@ def write_pcm24(path, channels, rate, frames_fn, count):
         w.writeframes(bytes(data))
 
 
+def write_float(path, channels, rate, samples):
+    """samples: interleaved floats (NaN and infinities allowed)."""
+    data = struct.pack("<%df" % len(samples), *samples)
+    fmt = struct.pack("<HHIIHH", 3, channels, rate, rate * channels * 4, channels * 4, 32)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)
+        f.write(b"data" + struct.pack("<I", len(data)) + data)
+
+
 def read_float_wav(path):
     with open(path, "rb") as f:
         d = f.read()
@@ -205,7 +215,24 @@ try:
     leftovers = [n for n in os.listdir(work) if n.startswith(".shared.wav.")]
     check(not leftovers, f"temporary files left behind: {leftovers}")
 
-    # 7. Errors: a non-zero exit and a message naming the fault; the input stays intact.
+    # 7. NaN and infinity in the input: counted and reported, and the output is all finite.
+    for bad in (math.nan, math.inf):
+        tone = [0.9 * math.sin(2 * math.pi * 997 * i / 48000) for i in range(2 * 48000)]
+        interleaved = [v for x in tone for v in (x, x)]
+        interleaved[2 * 1000] = bad
+        interleaved[2 * 2000 + 1] = -bad
+        spiked = os.path.join(work, "spiked.wav")
+        write_float(spiked, 2, 48000, interleaved)
+        rc, so, se = run(spiked, "--bundle", BUNDLE, "-q", "--out", out)
+        check(rc == 0, f"render of {bad} exit {rc}: {se}")
+        check("non-finite:  2 input samples" in so, f"{bad}: count not reported: {so}")
+        if rc == 0:
+            _, _, frames = read_float_wav(out)
+            check(all(math.isfinite(v) for c in frames for v in c), f"{bad}: non-finite output")
+            check("inf" not in so.split("input peak:")[1].split("\n")[0],
+                  f"{bad}: input peak not measured as the plug-in sees it: {so}")
+
+    # 8. Errors: a non-zero exit and a message naming the fault; the input stays intact.
     relative_same = os.path.relpath(src)
     not_audio = os.path.join(work, "notes.wav")
     with open(not_audio, "w") as f:

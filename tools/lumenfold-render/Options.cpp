@@ -186,8 +186,10 @@ for sample with the input and has its length. Half a second of silence is run
 through the plug-in before the input (and dropped), so that its parameter
 smoothing has settled when the audio starts.
 
-Prints the reported latency and the sample peak (dBFS) and true peak (dBTP,
-4x oversampled) of the input and the output.
+Prints how many input samples were not finite (NaN or infinity: the plug-in
+processes them as silence, and the meters measure them so), the reported
+latency and the sample peak (dBFS) and true peak (dBTP, 4x oversampled) of the
+input and the output.
 
 Options:
   -o, --out FILE        output file (default: INPUT-lumenfold.wav beside the

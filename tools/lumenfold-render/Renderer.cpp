@@ -162,6 +162,10 @@ RenderReport render (vst3host::Plugin& plugin, FrameSource& source, FrameSink& s
             if (got == 0)
                 throw std::runtime_error ("the input ended early");
             toRead -= static_cast<std::int64_t> (got);
+            report.nonFiniteInputSamples += static_cast<std::int64_t> (
+                std::count_if (interleavedIn.begin(),
+                               interleavedIn.begin() + static_cast<std::ptrdiff_t> (got * width),
+                               [] (double x) { return ! std::isfinite (x); }));
             inputMeter.pushInterleaved (interleavedIn.data(), got);
         }
         for (std::size_t i = 0; i < frames; ++i)

@@ -101,8 +101,11 @@ void TruePeakMeter::pushInterleaved (const double* frames, std::size_t count) no
         writeIndex = (writeIndex + 1) % taps;
         for (int ch = 0; ch < channelCount; ++ch)
         {
-            const double x =
+            double x =
                 frames[i * static_cast<std::size_t> (channelCount) + static_cast<std::size_t> (ch)];
+            // Measured as the plug-in processes it: a sample that is not finite is silence.
+            if (! std::isfinite (x))
+                x = 0.0;
             if (std::abs (x) > sampleMax)
                 sampleMax = std::abs (x);
             pushSample (ch, x);

@@ -206,6 +206,8 @@ int run (const Options& options, const std::string& program)
     std::printf ("input:       %s (%d ch, %.0f Hz, %.3f s)\n",
                  options.input.empty() ? "demo piece" : options.input.c_str(), source->channels(),
                  rate, static_cast<double> (report.frames) / rate);
+    std::printf ("non-finite:  %lld input samples (NaN or infinity; processed as silence)\n",
+                 static_cast<long long> (report.nonFiniteInputSamples));
     std::printf ("latency:     %u samples (%.2f ms), compensated in the output\n",
                  report.latencySamples, 1000.0 * report.latencySamples / rate);
     std::printf ("input peak:  %s sample, %s true\n",
