@@ -3,7 +3,7 @@
 #include "source/dsp/Detector.h"
 #include "src/Params.h"
 #include "src/dsp/Amplifier.h"
-#include "src/dsp/HotLoop.h"
+#include "src/dsp/ModelLoops.h"
 #include "src/dsp/Saturation.h"
 #include "source/utils/Overload.h"
 
@@ -19,22 +19,6 @@ namespace qm::dsp
 {
 namespace
 {
-/** frames[j] = {left[j], right[j]}. */
-QM_HOT_LOOP void interleave (double const* __restrict left, double const* __restrict right,
-                             SorrelOne::Frame* __restrict frames, std::size_t n) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        frames[j] = {left[j], right[j]};
-}
-
-/** values[j] *= factors[j]. */
-QM_HOT_LOOP void multiplyInPlace (double* __restrict values, double const* __restrict factors,
-                                  std::size_t n) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        values[j] *= factors[j];
-}
-
 /** Input samples the converter's first resampler needs before its first output (0 when it has
  * no channels). */
 std::size_t inputLatency (SampleRateConverter const& converter) noexcept
@@ -208,7 +192,7 @@ void SorrelOne::process (ProcessingContext<double> context) noexcept
     downsampler.process ({oversampled, &limitedBuffer, context.output, nullptr});
 
     if (! unityGains)
-        multiplyInPlace (gainReduction.get().data(), gains.data(), oversampled);
+        loops::multiplyInPlace (gainReduction.get().data(), gains.data(), oversampled);
     copyFrames (limitedBuffer, postLimiterSignal.get(), oversampled);
 }
 
@@ -218,7 +202,7 @@ void SorrelOne::copyFrames (MultiChannelBuffer<double> const& source, std::vecto
     if (source.numChannels() == 0)
         return;
     // A mono model shows its one channel on both sides.
-    interleave (source.channel (0).data(), source.channel (source.numChannels() > 1 ? 1 : 0).data(),
-                frames.data(), n);
+    loops::interleave (source.channel (0).data(),
+                       source.channel (source.numChannels() > 1 ? 1 : 0).data(), frames.data(), n);
 }
 } // namespace qm::dsp
