@@ -232,7 +232,24 @@ try:
             check("inf" not in so.split("input peak:")[1].split("\n")[0],
                   f"{bad}: input peak not measured as the plug-in sees it: {so}")
 
-    # 8. Errors: a non-zero exit and a message naming the fault; the input stays intact.
+    # 8. A tone that fades deep into the subnormal range of 32-bit floats: no subnormal float
+    # in the output.
+    smallest_normal = 1.1754943508222875e-38
+    fading = [0.5 * math.exp(-i / 48000 * 40) * math.sin(2 * math.pi * 440 * i / 48000)
+              for i in range(3 * 48000)]
+    tail = os.path.join(work, "tail.wav")
+    write_float(tail, 2, 48000, [v for x in fading for v in (x, -x)])
+    _, _, written = read_float_wav(tail)
+    check(sum(1 for c in written for v in c if 0 < abs(v) < smallest_normal) > 10000,
+          "the fading input does not reach the subnormal range")
+    rc, so, se = run(tail, "--bundle", BUNDLE, "-q", "--out", out)
+    check(rc == 0, f"render of the fading tone exit {rc}: {se}")
+    if rc == 0:
+        _, _, frames = read_float_wav(out)
+        subnormal = sum(1 for c in frames for v in c if 0 < abs(v) < smallest_normal)
+        check(subnormal == 0, f"{subnormal} subnormal floats in the output")
+
+    # 9. Errors: a non-zero exit and a message naming the fault; the input stays intact.
     relative_same = os.path.relpath(src)
     not_audio = os.path.join(work, "notes.wav")
     with open(not_audio, "w") as f:

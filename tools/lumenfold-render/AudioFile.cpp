@@ -1,5 +1,7 @@
 #include "tools/lumenfold-render/AudioFile.h"
 
+#include "platform/cpu/DenormalStopper.h"
+
 #include <sndfile.h>
 
 #include <stdexcept>
@@ -82,7 +84,17 @@ AudioFileWriter::~AudioFileWriter()
 
 void AudioFileWriter::write (const double* frames, std::size_t count)
 {
-    const sf_count_t wrote = sf_writef_double (file, frames, static_cast<sf_count_t> (count));
+    // Converted here rather than by libsndfile, with subnormal results flushed to zero: a value
+    // below the smallest normal float is written as 0, as a host's 32-bit path gets it.
+    const std::size_t samples = count * static_cast<std::size_t> (channelCount);
+    narrowed.resize (samples);
+    {
+        const qm::cpu::DenormalStopper flushDenormals;
+        for (std::size_t i = 0; i < samples; ++i)
+            narrowed[i] = static_cast<float> (frames[i]);
+    }
+    const sf_count_t wrote =
+        sf_writef_float (file, narrowed.data(), static_cast<sf_count_t> (count));
     if (wrote != static_cast<sf_count_t> (count))
         throw std::runtime_error ("cannot write '" + filePath + "': " + sf_strerror (file));
 }

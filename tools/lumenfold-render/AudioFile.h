@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct sf_private_tag;
 
@@ -53,7 +54,8 @@ public:
     AudioFileWriter (const AudioFileWriter&) = delete;
     AudioFileWriter& operator= (const AudioFileWriter&) = delete;
 
-    /** Appends `count` interleaved frames; throws std::runtime_error on a short write. */
+    /** Appends `count` interleaved frames as 32-bit floats (subnormal results flushed to 0);
+     * throws std::runtime_error on a short write. */
     void write (const double* frames, std::size_t count);
 
     /** Flushes and closes the file; throws std::runtime_error when that fails. */
@@ -65,5 +67,6 @@ private:
     sf_private_tag* file = nullptr;
     int channelCount = 0;
     std::string filePath;
+    std::vector<float> narrowed;
 };
 } // namespace qm::render
