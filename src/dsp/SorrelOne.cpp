@@ -107,6 +107,7 @@ SorrelOne::SorrelOne (SorrelOne&& other) noexcept
     , downsampler (std::move (other.downsampler))
     , saturationDrive (other.saturationDrive.load())
     , threshold (other.threshold.load())
+    , outputGain (other.outputGain.load())
 {
 }
 
@@ -128,6 +129,7 @@ SorrelOne& SorrelOne::operator= (SorrelOne&& other) noexcept
     downsampler = std::move (other.downsampler);
     saturationDrive.store (other.saturationDrive.load());
     threshold.store (other.threshold.load());
+    outputGain.store (other.outputGain.load());
     return *this;
 }
 
@@ -139,11 +141,11 @@ void SorrelOne::push (Command const& command) noexcept
         return;
     }
     limiter->push (toLimiterCommand (command, factor));
+    // seq_cst: stores from several threads are ordered, the last one wins.
     if (auto const* t = std::get_if<SetThreshold<double>> (&command))
-    {
-        // seq_cst: stores from several threads are ordered, the last one wins.
         threshold.exchange (t->value);
-    }
+    if (auto const* g = std::get_if<SetOutputGain<double>> (&command))
+        outputGain.exchange (g->value);
 }
 
 void SorrelOne::perform (Command const& command) noexcept
@@ -157,9 +159,19 @@ void SorrelOne::perform (Command const& command) noexcept
     limiter->perform (toLimiterCommand (command, factor));
     if (auto const* t = std::get_if<SetThreshold<double>> (&command))
         threshold.exchange (t->value);
+    if (auto const* g = std::get_if<SetOutputGain<double>> (&command))
+        outputGain.exchange (g->value);
 }
 
-void SorrelOne::update() noexcept { limiter->update(); }
+void SorrelOne::update() noexcept
+{
+    limiter->update();
+    // The queue performs commands per producer in order, and drops what does not fit while no
+    // block runs; the ceiling must still follow the last value pushed from any thread. Both
+    // commands change nothing when they repeat the value in effect.
+    limiter->perform (SetThreshold<double>{threshold.load()});
+    limiter->perform (SetOutputGain<double>{outputGain.load()});
+}
 
 void SorrelOne::process (ProcessingContext<double> context) noexcept
 {
