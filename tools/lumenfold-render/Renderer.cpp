@@ -135,8 +135,8 @@ RenderReport render (vst3host::Plugin& plugin, FrameSource& source, FrameSink& s
     std::vector<double> interleavedOut (frames * width);
     std::vector<double> left64 (frames), right64 (frames), outLeft64 (frames), outRight64 (frames);
     std::vector<float> left32 (frames), right32 (frames), outLeft32 (frames), outRight32 (frames);
-    TruePeakMeter inputMeter (channels);
-    TruePeakMeter outputMeter (channels);
+    TruePeakMeter inputMeter (channels, source.sampleRate());
+    TruePeakMeter outputMeter (channels, source.sampleRate());
 
     // Silence before the input lets the plug-in's parameter smoothers settle, so the first
     // frames of the input already meet the configured gains and ceiling.
