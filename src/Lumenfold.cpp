@@ -380,14 +380,13 @@ void Lumenfold::ProcessBlock (double** inputs, double** outputs, int nFrames)
 
 void Lumenfold::offerDisplayFrames (std::size_t oversampledFrames) noexcept
 {
-    for (std::size_t i = 0; i < oversampledFrames; ++i)
-    {
-        inputScopeFeed.offer (preLimiterSignal[i]);
-        inputMeterFeed.offer (preLimiterSignal[i]);
-        outputScopeFeed.offer (postLimiterSignal[i]);
-        outputMeterFeed.offer (postLimiterSignal[i]);
-        gainReductionFeed.offer ({gainReduction[i]});
-    }
+    // Every oversampled frame in order, one bulk enqueue per feed; a full feed drops what does
+    // not fit. Each feed sees the frames in the same order as frame-by-frame offers would give.
+    inputScopeFeed.offer (preLimiterSignal.data(), oversampledFrames);
+    inputMeterFeed.offer (preLimiterSignal.data(), oversampledFrames);
+    outputScopeFeed.offer (postLimiterSignal.data(), oversampledFrames);
+    outputMeterFeed.offer (postLimiterSignal.data(), oversampledFrames);
+    gainReductionFeed.offer (gainReduction.data(), oversampledFrames);
 }
 
 nlohmann::json Lumenfold::fromParams() const
