@@ -9,9 +9,10 @@
 namespace qm::render
 {
 AudioFileReader::AudioFileReader (const std::string& path)
+    : stream (std::make_unique<BufferedStream> (BufferedStream::forReading (path)))
 {
     SF_INFO info{};
-    file = sf_open (path.c_str(), SFM_READ, &info);
+    file = sf_open_virtual (&BufferedStream::callbacks(), SFM_READ, &info, stream.get());
     if (file == nullptr)
         throw std::runtime_error ("cannot read '" + path + "': " + sf_strerror (nullptr));
     channelCount = info.channels;
@@ -49,26 +50,26 @@ SF_INFO writeFormat (int channels, double sampleRate)
 } // namespace
 
 AudioFileWriter::AudioFileWriter (const std::string& path, int channels, double sampleRate)
-    : channelCount (channels)
+    : stream (std::make_unique<BufferedStream> (BufferedStream::forWriting (path)))
+    , channelCount (channels)
     , filePath (path)
 {
-    SF_INFO info = writeFormat (channels, sampleRate);
-    file = sf_open (path.c_str(), SFM_WRITE, &info);
-    configure();
+    open (channels, sampleRate);
 }
 
 AudioFileWriter::AudioFileWriter (int descriptor, const std::string& name, int channels,
                                   double sampleRate)
-    : channelCount (channels)
+    : stream (std::make_unique<BufferedStream> (BufferedStream::forWriting (descriptor, name)))
+    , channelCount (channels)
     , filePath (name)
 {
-    SF_INFO info = writeFormat (channels, sampleRate);
-    file = sf_open_fd (descriptor, SFM_WRITE, &info, SF_FALSE);
-    configure();
+    open (channels, sampleRate);
 }
 
-void AudioFileWriter::configure()
+void AudioFileWriter::open (int channels, double sampleRate)
 {
+    SF_INFO info = writeFormat (channels, sampleRate);
+    file = sf_open_virtual (&BufferedStream::callbacks(), SFM_WRITE, &info, stream.get());
     if (file == nullptr)
         throw std::runtime_error ("cannot write '" + filePath + "': " + sf_strerror (nullptr));
     sf_command (file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
@@ -103,10 +104,10 @@ void AudioFileWriter::close()
 {
     if (file == nullptr)
         return;
-    sf_write_sync (file);
     const int result = sf_close (file);
     file = nullptr;
     if (result != 0)
         throw std::runtime_error ("cannot finish '" + filePath + "': " + sf_error_number (result));
+    stream->finish();
 }
 } // namespace qm::render

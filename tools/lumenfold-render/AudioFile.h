@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tools/lumenfold-render/BufferedStream.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +12,8 @@ struct sf_private_tag;
 
 namespace qm::render
 {
-/** Reads an audio file (any format libsndfile knows: WAV, FLAC, AIFF ...) block by block. */
+/** Reads an audio file (any format libsndfile knows: WAV, FLAC, AIFF ...) block by block,
+ * through a large read buffer. */
 class AudioFileReader
 {
 public:
@@ -33,13 +37,15 @@ public:
     std::size_t read (double* out, std::size_t count);
 
 private:
+    std::unique_ptr<BufferedStream> stream; // libsndfile's user data: its address is kept
     sf_private_tag* file = nullptr;
     int channelCount = 0;
     double rate = 0.0;
     std::int64_t frameCount = 0;
 };
 
-/** Writes a 32-bit float WAV file block by block (RF64 when it outgrows 4 GiB). */
+/** Writes a 32-bit float WAV file block by block (RF64 when it outgrows 4 GiB), through a large
+ * write buffer. */
 class AudioFileWriter
 {
 public:
@@ -58,12 +64,14 @@ public:
      * throws std::runtime_error on a short write. */
     void write (const double* frames, std::size_t count);
 
-    /** Flushes and closes the file; throws std::runtime_error when that fails. */
+    /** Writes out what is buffered, synchronises the file with its device and closes it; throws
+     * std::runtime_error when that fails. */
     void close();
 
 private:
-    void configure();
+    void open (int channels, double sampleRate);
 
+    std::unique_ptr<BufferedStream> stream; // libsndfile's user data: its address is kept
     sf_private_tag* file = nullptr;
     int channelCount = 0;
     std::string filePath;
