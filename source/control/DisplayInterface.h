@@ -35,8 +35,9 @@ public:
     using Ring = boost::circular_buffer<Frame>;
 
     /**
-     * Builds a feed whose ring holds `capacity` copies of `initial` and whose queue has room for
-     * at least `capacity` frames. [any thread, before use]
+     * Builds a feed whose ring holds `capacity` copies of `initial` and whose queue holds up to
+     * `capacity` frames: offers beyond that, until a drain, are dropped. [any thread, before
+     * use]
      * Throws std::length_error ("circular_buffer") when the capacity exceeds the ring's maximum.
      */
     DisplayInterface (std::size_t capacity, Frame const& initial)
@@ -86,8 +87,9 @@ public:
     }
 
     /**
-     * Enqueues one frame without allocating; a full queue drops the frame and leaves the pending
-     * count unchanged. Returns whether the frame was queued. [audio thread: the one producer]
+     * Enqueues one frame without allocating; a full feed (`capacity` frames pending) drops the
+     * frame and leaves the pending count unchanged. Returns whether the frame was queued. [audio
+     * thread: the one producer]
      */
     bool offer (Frame const& frame) noexcept
     {
