@@ -192,7 +192,8 @@ try:
     fifo = os.path.join(work, "stream.fifo")
     os.mkfifo(fifo)
     streamed = []
-    reader = threading.Thread(target=lambda: streamed.append(open(fifo, "rb").read()))
+    # A daemon: should the tool never open the FIFO, the reader must not keep the test alive.
+    reader = threading.Thread(target=lambda: streamed.append(open(fifo, "rb").read()), daemon=True)
     reader.start()
     rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--threshold", "-6", "--out", fifo)
     reader.join(timeout=240)
