@@ -1,6 +1,7 @@
 #include "src/Lumenfold.h"
 
 #include "source/dsp/FilteredSmoother.h"
+#include "source/dsp/FiniteCopy.h"
 #include "source/dsp/MultiBufferView.h"
 #include "src/Action.h"
 #include "src/Params.h"
@@ -364,26 +365,28 @@ void Lumenfold::ProcessBlock (double** inputs, double** outputs, int nFrames)
 
     qm::dsp::MultiBufferView<double> const inputView (2, inputs, n);
     qm::dsp::MultiBufferView<double> outputView (2, outputs, n);
+    // A sample that is not finite is silence from here on, so no state can turn non-finite.
+    if (auto const nonFinite = qm::dsp::copyFinite (inputView, processBuffer, n); nonFinite != 0)
+        nonFiniteInputSamples.fetch_add (nonFinite, std::memory_order_relaxed); // a tally only
     if (bypassed)
     {
-        bypassDelay->process ({n, &inputView, &outputView, nullptr});
+        bypassDelay->process ({n, &processBuffer, &outputView, nullptr});
         return;
     }
-    driveGain.process ({n, &inputView, &processBuffer, nullptr});
+    driveGain.process ({n, &processBuffer, &processBuffer, nullptr});
     model.process ({n, &processBuffer, &outputView, nullptr});
     offerDisplayFrames (qm::params::oversampling (sampleRate.load()) * n);
 }
 
 void Lumenfold::offerDisplayFrames (std::size_t oversampledFrames) noexcept
 {
-    for (std::size_t i = 0; i < oversampledFrames; ++i)
-    {
-        inputScopeFeed.offer (preLimiterSignal[i]);
-        inputMeterFeed.offer (preLimiterSignal[i]);
-        outputScopeFeed.offer (postLimiterSignal[i]);
-        outputMeterFeed.offer (postLimiterSignal[i]);
-        gainReductionFeed.offer ({gainReduction[i]});
-    }
+    // Every oversampled frame in order, one bulk enqueue per feed; a full feed drops what does
+    // not fit. Each feed sees the frames in the same order as frame-by-frame offers would give.
+    inputScopeFeed.offer (preLimiterSignal.data(), oversampledFrames);
+    inputMeterFeed.offer (preLimiterSignal.data(), oversampledFrames);
+    outputScopeFeed.offer (postLimiterSignal.data(), oversampledFrames);
+    outputMeterFeed.offer (postLimiterSignal.data(), oversampledFrames);
+    gainReductionFeed.offer (gainReduction.data(), oversampledFrames);
 }
 
 nlohmann::json Lumenfold::fromParams() const

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -111,6 +112,13 @@ public:
         return true;
     }
 
+    /** Input samples that were not finite (NaN, infinity) and were processed as silence, since
+     * construction. [any thread] */
+    std::uint64_t getNonFiniteInputSamples() const noexcept
+    {
+        return nonFiniteInputSamples.load (std::memory_order_relaxed); // a tally only
+    }
+
     /** Host sample rate of the last reset, in Hz. [any thread] */
     double getSampleRate() const noexcept { return sampleRate.load(); }
     /** Maximum block size of the last reset, in frames. [any thread] */
@@ -190,6 +198,7 @@ private:
     std::atomic<std::size_t> reportedLatency{0};
     // Set by the first block after the models were built; an activation then rebuilds them.
     std::atomic<bool> processedSinceBuild{false};
+    std::atomic<std::uint64_t> nonFiniteInputSamples{0};
     mutable ResetGate resetGate;
 };
 } // namespace qm

@@ -1,15 +1,12 @@
 #include "platform/iplug/IPlugVST3.h"
 
+#include "platform/cpu/DenormalStopper.h"
 #include "platform/vst3/Strings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace iplug
 {
@@ -76,24 +73,6 @@ SpeakerArrangement arrangementOf (int channels) noexcept
 }
 
 constexpr int kStateReadSize = 4096;
-
-// Flushes denormals to zero while a block is processed, restoring the host's mode afterwards.
-class ScopedDenormalsOff
-{
-public:
-#if defined(__SSE__)
-    ScopedDenormalsOff() noexcept
-        : saved (_mm_getcsr())
-    {
-        // Flush-to-zero (bit 15) and denormals-are-zero (bit 6).
-        _mm_setcsr (saved | 0x8040u);
-    }
-    ~ScopedDenormalsOff() { _mm_setcsr (saved); }
-
-private:
-    unsigned int saved;
-#endif
-};
 } // namespace
 
 IPlugVST3::IPlugVST3 (const InstanceInfo& /*info*/, const Config& config)
@@ -563,6 +542,9 @@ tresult PLUGIN_API IPlugVST3::process (ProcessData& data)
                 data.outputs[0].silenceFlags = 0;
             }
             adoptPendingBypassDelay();
+            // Subnormal numbers are flushed while the block runs, conversions included; the
+            // host's mode is back when process returns, also after an exception.
+            const qm::cpu::DenormalStopper flushDenormals;
             inBlock = true;
             int offset = 0;
             do

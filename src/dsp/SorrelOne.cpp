@@ -3,7 +3,7 @@
 #include "source/dsp/Detector.h"
 #include "src/Params.h"
 #include "src/dsp/Amplifier.h"
-#include "src/dsp/HotLoop.h"
+#include "src/dsp/ModelLoops.h"
 #include "src/dsp/Saturation.h"
 #include "source/utils/Overload.h"
 
@@ -19,22 +19,6 @@ namespace qm::dsp
 {
 namespace
 {
-/** frames[j] = {left[j], right[j]}. */
-QM_HOT_LOOP void interleave (double const* __restrict left, double const* __restrict right,
-                             SorrelOne::Frame* __restrict frames, std::size_t n) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        frames[j] = {left[j], right[j]};
-}
-
-/** values[j] *= factors[j]. */
-QM_HOT_LOOP void multiplyInPlace (double* __restrict values, double const* __restrict factors,
-                                  std::size_t n) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        values[j] *= factors[j];
-}
-
 /** Input samples the converter's first resampler needs before its first output (0 when it has
  * no channels). */
 std::size_t inputLatency (SampleRateConverter const& converter) noexcept
@@ -123,6 +107,7 @@ SorrelOne::SorrelOne (SorrelOne&& other) noexcept
     , downsampler (std::move (other.downsampler))
     , saturationDrive (other.saturationDrive.load())
     , threshold (other.threshold.load())
+    , outputGain (other.outputGain.load())
 {
 }
 
@@ -144,6 +129,7 @@ SorrelOne& SorrelOne::operator= (SorrelOne&& other) noexcept
     downsampler = std::move (other.downsampler);
     saturationDrive.store (other.saturationDrive.load());
     threshold.store (other.threshold.load());
+    outputGain.store (other.outputGain.load());
     return *this;
 }
 
@@ -155,11 +141,11 @@ void SorrelOne::push (Command const& command) noexcept
         return;
     }
     limiter->push (toLimiterCommand (command, factor));
+    // seq_cst: stores from several threads are ordered, the last one wins.
     if (auto const* t = std::get_if<SetThreshold<double>> (&command))
-    {
-        // seq_cst: stores from several threads are ordered, the last one wins.
         threshold.exchange (t->value);
-    }
+    if (auto const* g = std::get_if<SetOutputGain<double>> (&command))
+        outputGain.exchange (g->value);
 }
 
 void SorrelOne::perform (Command const& command) noexcept
@@ -173,9 +159,19 @@ void SorrelOne::perform (Command const& command) noexcept
     limiter->perform (toLimiterCommand (command, factor));
     if (auto const* t = std::get_if<SetThreshold<double>> (&command))
         threshold.exchange (t->value);
+    if (auto const* g = std::get_if<SetOutputGain<double>> (&command))
+        outputGain.exchange (g->value);
 }
 
-void SorrelOne::update() noexcept { limiter->update(); }
+void SorrelOne::update() noexcept
+{
+    limiter->update();
+    // The queue performs commands per producer in order, and drops what does not fit while no
+    // block runs; the ceiling must still follow the last value pushed from any thread. Both
+    // commands change nothing when they repeat the value in effect.
+    limiter->perform (SetThreshold<double>{threshold.load()});
+    limiter->perform (SetOutputGain<double>{outputGain.load()});
+}
 
 void SorrelOne::process (ProcessingContext<double> context) noexcept
 {
@@ -208,7 +204,7 @@ void SorrelOne::process (ProcessingContext<double> context) noexcept
     downsampler.process ({oversampled, &limitedBuffer, context.output, nullptr});
 
     if (! unityGains)
-        multiplyInPlace (gainReduction.get().data(), gains.data(), oversampled);
+        loops::multiplyInPlace (gainReduction.get().data(), gains.data(), oversampled);
     copyFrames (limitedBuffer, postLimiterSignal.get(), oversampled);
 }
 
@@ -218,7 +214,7 @@ void SorrelOne::copyFrames (MultiChannelBuffer<double> const& source, std::vecto
     if (source.numChannels() == 0)
         return;
     // A mono model shows its one channel on both sides.
-    interleave (source.channel (0).data(), source.channel (source.numChannels() > 1 ? 1 : 0).data(),
-                frames.data(), n);
+    loops::interleave (source.channel (0).data(),
+                       source.channel (source.numChannels() > 1 ? 1 : 0).data(), frames.data(), n);
 }
 } // namespace qm::dsp

@@ -57,7 +57,9 @@ public:
     /** [audio thread, or before processing starts] Applies the command at once. */
     void perform (Command const& command) noexcept override;
 
-    /** [audio thread] Once per block before process: the queued limiter commands take effect. */
+    /** [audio thread] Once per block before process: the queued limiter commands take effect,
+     * then the last threshold and output gain pushed from any thread (so a command dropped by a
+     * full queue, or performed out of order across threads, never leaves an older ceiling). */
     void update() noexcept override;
 
     /** [audio thread] numSamples host frames (at most the largest block); the input has the
@@ -104,5 +106,7 @@ private:
     SampleRateConverter downsampler;
     std::atomic<double> saturationDrive{0.1};
     std::atomic<double> threshold{1.0};
+    // The last output gain pushed or performed (the amplifier starts at 1).
+    std::atomic<double> outputGain{1.0};
 };
 } // namespace qm::dsp

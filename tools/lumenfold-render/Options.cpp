@@ -186,12 +186,23 @@ for sample with the input and has its length. Half a second of silence is run
 through the plug-in before the input (and dropped), so that its parameter
 smoothing has settled when the audio starts.
 
-Prints the reported latency and the sample peak (dBFS) and true peak (dBTP,
-4x oversampled) of the input and the output.
+Prints how many input samples were not finite (NaN or infinity: the plug-in
+processes them as silence, and the meters measure them so), the reported
+latency and the sample peak (dBFS) and true peak (dBTP) of the input and the
+output. The true peak is measured as ITU-R BS.1770-4 Annex 2 specifies, as
+loudness meters show it: the largest magnitude of the signal interpolated by
+the Annex's 48-tap polyphase filter, four times oversampled below 88.2 kHz
+(32, 44.1, 48 kHz); at higher rates the recommendation allows less
+oversampling, so 88.2 and 96 kHz are oversampled twice (phases 0 and 2 of the
+same filter) and 176.4 kHz and above not at all (the sample peak). The
+interpolated points fall between the samples, so the true peak can read up to
+about 0.1 dB below the sample peak.
 
 Options:
   -o, --out FILE        output file (default: INPUT-lumenfold.wav beside the
-                        input; never the input itself)
+                        input; never the input itself). A regular file is
+                        replaced once the render is complete; a device or a
+                        FIFO (/dev/null, a pipe) is written into
       --bundle PATH     Lumenfold.vst3 bundle or its .so (default: the build
                         tree's bundle, then ~/.vst3/Lumenfold.vst3)
       --block N         frames per process call, 1..65536 (default 512)
