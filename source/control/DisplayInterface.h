@@ -208,7 +208,13 @@ public:
     Frame const& getInitValue() const noexcept { return initValue; }
 
 private:
-    using Queue = moodycamel::ConcurrentQueue<Frame>;
+    // Blocks of 1024 frames: a bulk offer of one host block crosses a block boundary once or
+    // twice instead of dozens of times (the default of 32 costs three times as much per frame).
+    struct QueueTraits : moodycamel::ConcurrentQueueDefaultTraits
+    {
+        static constexpr std::size_t BLOCK_SIZE = 1024;
+    };
+    using Queue = moodycamel::ConcurrentQueue<Frame, QueueTraits>;
 
     // Walks samples as one-channel frames, for the queue's bulk enqueue.
     struct SampleFrames
@@ -274,7 +280,7 @@ private:
     // capacity gives the producer room for all of it, in whole blocks, and no more.
     static std::size_t requestedCapacity (std::size_t capacity) noexcept
     {
-        constexpr std::size_t block = moodycamel::ConcurrentQueueDefaultTraits::BLOCK_SIZE;
+        constexpr std::size_t block = QueueTraits::BLOCK_SIZE;
         auto const blocks = (capacity + block - 1) / block;
         return block * std::max<std::size_t> ((blocks + 1) / 2, 1);
     }
