@@ -5,6 +5,7 @@
 #include "source/dsp/MultiBufferView.h"
 #include "src/Action.h"
 #include "src/Params.h"
+#include "src/Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,18 +166,20 @@ void Lumenfold::initLimiters()
     limiters.push_back (std::move (model));
 }
 
+static_assert (Lumenfold::NumParams == qm::params::ParameterCount);
+
 void Lumenfold::initParams()
 {
-    GetParam (ParamDrive)->InitGain ("drive", 0.0, -10.0, 20.0, 0.01);
-    GetParam (ParamThreshold)->InitGain ("threshold", -1.0, -20.0, 0.0, 0.01);
-    GetParam (ParamNormalize)->InitGain ("normalize", -1.0, -20.0, 0.0, 0.01);
-    GetParam (ParamCompensate)->InitGain ("compensate", 0.0, -10.0, 20.0, 0.01);
-    GetParam (ParamPreserve)
-        ->InitDouble ("Sr1:preserve", 50.0, 0.0, 100.0, 0.1, "%", 0, "",
-                      iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
-    GetParam (ParamSaturate)
-        ->InitDouble ("Sr1:saturate", 0.0, 0.0, 100.0, 0.1, "%", 0, "",
-                      iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+    for (std::size_t i = 0; i < qm::params::ParameterCount; ++i)
+    {
+        auto const& p = qm::params::Parameters[i];
+        auto* param = GetParam (static_cast<int> (i));
+        if (p.kind == qm::params::ParameterKind::Gain)
+            param->InitGain (p.name, p.defaultValue, p.minValue, p.maxValue, p.step);
+        else
+            param->InitDouble (p.name, p.defaultValue, p.minValue, p.maxValue, p.step, p.label, 0,
+                               "", iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+    }
 }
 
 void Lumenfold::OnReset()
