@@ -192,7 +192,8 @@ private:
     bool lastBypassed = false;
     std::optional<qm::dsp::Delay<double>> bypassDelay;
     std::atomic<std::size_t> reportedLatency{0};
-    // Set by the first block after the models were built; an activation then rebuilds them.
+    // Set by the first block after the models were built or cleared; an activation then clears
+    // them.
     std::atomic<bool> processedSinceBuild{false};
     mutable ResetGate resetGate;
 };
