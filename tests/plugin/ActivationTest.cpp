@@ -38,7 +38,7 @@ void setNonDefaults (TestHost& host)
     host.setParam (Lumenfold::ParamSaturate, 20.0);
 }
 
-// A host that deactivates and activates an instance (Ardour does so at every export start) must
+// A host that deactivates and activates an instance (Ardour does so after every export) must
 // get the output of a fresh instance, bit for bit, whatever ran before.
 TEST (Activation, ReactivatedInstanceRendersLikeAFreshOne)
 {
