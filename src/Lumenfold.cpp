@@ -66,11 +66,14 @@ iplug::Config makeConfig()
     return config;
 }
 
-qm::dsp::Gain<double> makeDriveGain (double sampleRate, std::size_t maxBlockSize)
+// The input gain, settled at 1.0; glide receives its smoother (owned by the gain).
+qm::dsp::Gain<double> makeDriveGain (double sampleRate, std::size_t maxBlockSize,
+                                     qm::dsp::FilteredSmoother<double>*& glide)
 {
-    return qm::dsp::Gain<double> (std::make_unique<qm::dsp::FilteredSmoother<double>> (
-                                      1.0, qm::dsp::smootherCoefficient (sampleRate)),
-                                  maxBlockSize, 1.0);
+    auto smoother = std::make_unique<qm::dsp::FilteredSmoother<double>> (
+        1.0, qm::dsp::smootherCoefficient (sampleRate));
+    glide = smoother.get();
+    return qm::dsp::Gain<double> (std::move (smoother), maxBlockSize, 1.0);
 }
 } // namespace
 
@@ -122,7 +125,7 @@ Lumenfold::Lumenfold (iplug::InstanceInfo const& info)
     , gainReduction (qm::params::oversampling (sampleRate) * maxBlockSize, 1.0)
     , preLimiterSignal (qm::params::oversampling (sampleRate) * maxBlockSize, Frame{})
     , postLimiterSignal (qm::params::oversampling (sampleRate) * maxBlockSize, Frame{})
-    , driveGain (makeDriveGain (sampleRate, maxBlockSize))
+    , driveGain (makeDriveGain (sampleRate, maxBlockSize, driveGlide))
 {
     initLimiters();
     initParams();
@@ -216,7 +219,7 @@ void Lumenfold::OnReset()
         preLimiterSignal.assign (frames, Frame{});
         postLimiterSignal.assign (frames, Frame{});
         initLimiters();
-        driveGain = makeDriveGain (rate, block);
+        driveGain = makeDriveGain (rate, block, driveGlide);
         processedSinceBuild.store (false);
     } // the gate opens here, before the recall sends every value to the new objects
 
@@ -230,21 +233,21 @@ void Lumenfold::OnActivate (bool active)
     // phase, smoothers) would otherwise carry over from before the deactivation.
     if (! active || ! processedSinceBuild.load())
         return;
-    rebuildModels();
+    clearHistories();
     onStateRecall();
 }
 
-void Lumenfold::rebuildModels()
+void Lumenfold::clearHistories() noexcept
 {
-    closeGate();
-    struct Reopen
-    {
-        Lumenfold& plugin;
-        ~Reopen() { plugin.openGate(); }
-    } reopen{*this};
-    // The work vectors and the feeds keep their sizes: every block overwrites what it reads.
-    initLimiters();
-    driveGain = makeDriveGain (sampleRate.load(), maxBlockSize.load());
+    // In place: hosts activate from their audio thread too (Ardour after every export), so
+    // nothing here allocates, frees or waits. Other threads only push into the queues and
+    // atomics, which stay as they are; the work vectors and feeds are overwritten by every block.
+    for (auto& model : limiters)
+        model.clear();
+    bypassDelay->perform (qm::dsp::ClearBuffers{});
+    // Back to the input gain of a reset: settled at 1.0, the recall sends the drive again.
+    driveGlide->restart (1.0);
+    driveGain.push (qm::dsp::SetGain<double>{1.0});
     processedSinceBuild.store (false);
 }
 

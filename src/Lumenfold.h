@@ -3,6 +3,7 @@
 #include "platform/iplug/IPlugVST3.h"
 #include "source/control/DisplayInterface.h"
 #include "source/dsp/Delay.h"
+#include "source/dsp/FilteredSmoother.h"
 #include "source/dsp/Gain.h"
 #include "source/dsp/MultiChannelBuffer.h"
 #include "src/State.h"
@@ -69,9 +70,10 @@ public:
      * thread] */
     void OnReset() override;
     /**
-     * On activation after audio has run, rebuilds the models, the bypass delay and the input gain
-     * and recalls the state, so that every activation starts from the same clean history (offline
-     * exports repeat exactly). [host thread, never while processing]
+     * On activation after audio has run, clears the histories of the models, the bypass delay
+     * and the input gain in place and recalls the state, so that every activation starts from
+     * the same clean history (offline exports repeat exactly). Allocates nothing and waits for
+     * nothing: hosts call it from their audio thread too. [host thread, never while processing]
      */
     void OnActivate (bool active) override;
 
@@ -169,7 +171,7 @@ private:
 
     void initLimiters();
     void initParams();
-    void rebuildModels();
+    void clearHistories() noexcept;
     void applyParameterValues (qm::state::ParameterValues const& values);
     void adoptSettingsFile();
     void offerDisplayFrames (std::size_t oversampledFrames) noexcept;
@@ -192,11 +194,14 @@ private:
     std::vector<Frame> postLimiterSignal;
     std::vector<qm::dsp::SorrelOne> limiters;
     std::vector<std::size_t> latencies;
+    // The input gain's smoother (owned by driveGain); set whenever driveGain is built.
+    qm::dsp::FilteredSmoother<double>* driveGlide = nullptr;
     qm::dsp::Gain<double> driveGain;
     bool lastBypassed = false;
     std::optional<qm::dsp::Delay<double>> bypassDelay;
     std::atomic<std::size_t> reportedLatency{0};
-    // Set by the first block after the models were built; an activation then rebuilds them.
+    // Set by the first block after the models were built or cleared; an activation then clears
+    // them.
     std::atomic<bool> processedSinceBuild{false};
     std::atomic<std::uint64_t> nonFiniteInputSamples{0};
     mutable ResetGate resetGate;

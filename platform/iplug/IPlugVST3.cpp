@@ -331,7 +331,10 @@ tresult PLUGIN_API IPlugVST3::setActive (TBool state)
         {
             if (state != 0 && GetBlockSize() > 0)
             {
-                prepareBypassDelay();
+                // The set-up built the delay for the latency (a later change hands over a new
+                // one); only its history restarts, at the next block. Nothing allocated here:
+                // hosts activate from their audio thread too.
+                bypassClearRequested.store (true, std::memory_order_release);
             }
             OnActivate (state != 0);
             return kResultOk;
@@ -545,6 +548,10 @@ tresult PLUGIN_API IPlugVST3::process (ProcessData& data)
             // Subnormal numbers are flushed while the block runs, conversions included; the
             // host's mode is back when process returns, also after an exception.
             const qm::cpu::DenormalStopper flushDenormals;
+            if (bypassClearRequested.exchange (false, std::memory_order_acquire))
+            {
+                bypassDelay->clear();
+            }
             inBlock = true;
             int offset = 0;
             do

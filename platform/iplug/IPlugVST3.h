@@ -260,6 +260,8 @@ private:
     std::unique_ptr<HostBypassDelay> bypassDelay;
     std::atomic<HostBypassDelay*> pendingBypassDelay{nullptr};
     std::atomic<HostBypassDelay*> retiredBypassDelay{nullptr};
+    // Set by an activation: the audio thread clears the delay in use at its next block.
+    std::atomic<bool> bypassClearRequested{false};
 
     // One flag per parameter: automated on the audio thread, not yet shown on the editor side.
     std::unique_ptr<std::atomic<bool>[]> pendingUI;

@@ -54,6 +54,16 @@ void Detector::perform (Command const& command) noexcept
                 command);
 }
 
+void Detector::clear() noexcept
+{
+    peakDelay.clear();
+    smoothing.clear();
+    holdCounter = -1;
+    heldPeak = 0.0;
+    nextPeak = 0.0;
+    envelope = 0.0;
+}
+
 void Detector::setAttack (std::size_t samples) noexcept
 {
     attack =

@@ -27,7 +27,8 @@ Amplifier::Amplifier (double initialGain, double sampleRate, std::size_t numChan
 
 Amplifier::Amplifier (std::unique_ptr<FilteredSmoother<double>> smoother, double initialGain,
                       std::size_t numChannels, std::size_t maxBlockSize)
-    : channelCount (numChannels)
+    : initialGain (initialGain)
+    , channelCount (numChannels)
     , glide (smoother.get())
     // The gain stage's own per-frame gains are never used: process steps the smoother itself.
     , outputGain (std::move (smoother), 0, initialGain)
@@ -42,6 +43,14 @@ void Amplifier::perform (Command const& command) noexcept
                                     { outputGain.perform (SetGain<double>{c.value}); },
                                     [] (auto const&) {}},
                 command);
+}
+
+void Amplifier::clear() noexcept
+{
+    // As a new amplifier given the current output gain: a glide to it from the initial gain.
+    auto const target = glide->getTarget();
+    glide->restart (initialGain);
+    glide->setTarget (target);
 }
 
 void Amplifier::process (ProcessingContext<double> context) noexcept

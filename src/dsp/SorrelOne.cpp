@@ -83,6 +83,8 @@ SorrelOne::SorrelOne (double sampleRate, std::size_t numChannels, std::size_t ma
     auto detector = std::make_unique<Detector> (
         gainReduction, shortest, std::pair{shortest, lookahead}, 0, numChannels, maxOversampled);
     auto amplifier = std::make_unique<Amplifier> (1.0, rate, numChannels, maxOversampled);
+    detectorPart = detector.get();
+    amplifierPart = amplifier.get();
     limiter.emplace (std::move (detector), std::move (amplifier), numChannels, maxOversampled,
                      lookahead);
     latencySamples = (downLatency + lookahead) / factor + upLatency;
@@ -103,6 +105,8 @@ SorrelOne::SorrelOne (SorrelOne&& other) noexcept
     , limitedBuffer (std::move (other.limitedBuffer))
     , upsampledBuffer (std::move (other.upsampledBuffer))
     , limiter (std::move (other.limiter))
+    , detectorPart (other.detectorPart)
+    , amplifierPart (other.amplifierPart)
     , upsampler (std::move (other.upsampler))
     , downsampler (std::move (other.downsampler))
     , saturationDrive (other.saturationDrive.load())
@@ -125,6 +129,8 @@ SorrelOne& SorrelOne::operator= (SorrelOne&& other) noexcept
     limitedBuffer = std::move (other.limitedBuffer);
     upsampledBuffer = std::move (other.upsampledBuffer);
     limiter = std::move (other.limiter);
+    detectorPart = other.detectorPart;
+    amplifierPart = other.amplifierPart;
     upsampler = std::move (other.upsampler);
     downsampler = std::move (other.downsampler);
     saturationDrive.store (other.saturationDrive.load());
@@ -206,6 +212,21 @@ void SorrelOne::process (ProcessingContext<double> context) noexcept
     if (! unityGains)
         loops::multiplyInPlace (gainReduction.get().data(), gains.data(), oversampled);
     copyFrames (limitedBuffer, postLimiterSignal.get(), oversampled);
+}
+
+void SorrelOne::clear() noexcept
+{
+    upsampler.clear();
+    downsampler.clear();
+    for (auto* buffer : {&upsampledBuffer, &limitedBuffer})
+        for (std::size_t c = 0; c < buffer->numChannels(); ++c)
+            std::fill (buffer->channel (c).begin(), buffer->channel (c).end(), 0.0);
+    std::fill (saturationGain.begin(), saturationGain.end(), 1.0);
+    gainDelay->clear();
+    unityGainSamples = 0;
+    limiter->clearDelay();
+    detectorPart->clear();
+    amplifierPart->clear();
 }
 
 void SorrelOne::copyFrames (MultiChannelBuffer<double> const& source, std::vector<Frame>& frames,

@@ -16,6 +16,9 @@
 
 namespace qm::dsp
 {
+class Amplifier;
+class Detector;
+
 /**
  * The limiter model "Sorrel One": oversamples by the factor of the host rate, saturates softly
  * above the threshold (stereo-linked, optional), limits with look-ahead at the threshold, clips
@@ -84,6 +87,15 @@ public:
     /** The look-ahead limiter. */
     LookAheadLimiter<double, double> const& getLimiter() const noexcept { return *limiter; }
 
+    /**
+     * [audio thread, between blocks] Returns every history to its state after construction:
+     * the resamplers, the limiter's delay, peaks, release, smoothing and output-gain glide, the
+     * gain delay. The settings (attack, release, hold, threshold, output gain, saturation) and
+     * the queued commands stay. What follows comes out as from a new model given the same
+     * settings. No allocation, no lock.
+     */
+    void clear() noexcept;
+
 private:
     void copyFrames (MultiChannelBuffer<double> const& source, std::vector<Frame>& frames,
                      std::size_t n) const noexcept;
@@ -102,6 +114,9 @@ private:
     MultiChannelBuffer<double> limitedBuffer;
     MultiChannelBuffer<double> upsampledBuffer;
     std::optional<LookAheadLimiter<double, double>> limiter;
+    // The limiter's parts (owned by it), for clear.
+    Detector* detectorPart = nullptr;
+    Amplifier* amplifierPart = nullptr;
     SampleRateConverter upsampler;
     SampleRateConverter downsampler;
     std::atomic<double> saturationDrive{0.1};

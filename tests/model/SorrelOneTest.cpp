@@ -446,3 +446,36 @@ TEST (SorrelOne, OutputAfterAnyLongSilenceIsBitIdentical)
             ASSERT_EQ (render (silence), reference) << rate << " Hz, " << silence << " silent";
     }
 }
+
+namespace
+{
+// Cleared in place between two blocks (a host restarting processing), a model renders what a
+// new one with the same settings renders, from its first block on, and allocates nothing.
+TEST (SorrelOne, ClearedModelRendersLikeANewOneWithTheSameSettings)
+{
+    auto const left = loudMaterial (9000, 0.5, 41);
+    auto const right = loudMaterial (9000, 0.5, 42);
+    auto configure = [] (SorrelOne& model)
+    {
+        model.perform (qm::dsp::SetThreshold<double>{0.4});
+        model.perform (qm::dsp::SetOutputGain<double>{1.3});
+        model.perform (qm::dsp::SaturationAmount{0.3});
+        model.perform (qm::dsp::SetAttackSamples{100});
+        model.perform (qm::dsp::SetReleaseSamples{2400});
+        model.perform (qm::dsp::SetHoldSamples{40});
+    };
+    for (double rate : {32000.0, 44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        ModelRig used (rate, 512);
+        configure (used.model);
+        used.run (loudMaterial (7777, 0.7, 43), loudMaterial (7777, 0.7, 44), 300);
+        qm::test::AllocationScope scope;
+        used.model.clear();
+        EXPECT_EQ (scope.count(), 0u) << rate;
+
+        ModelRig fresh (rate, 512);
+        configure (fresh.model);
+        ASSERT_EQ (used.run (left, right, 512), fresh.run (left, right, 512)) << rate << " Hz";
+    }
+}
+} // namespace
