@@ -172,9 +172,9 @@ void SorrelOne::perform (Command const& command) noexcept
 void SorrelOne::update() noexcept
 {
     limiter->update();
-    // The queue performs commands per producer in order, and drops what does not fit while no
-    // block runs; the ceiling must still follow the last value pushed from any thread. Both
-    // commands change nothing when they repeat the value in effect.
+    // A full queue drops what does not fit while no block runs; the ceiling must still follow
+    // the last value pushed from any thread. Both commands change nothing when they repeat the
+    // value in effect.
     limiter->perform (SetThreshold<double>{threshold.load()});
     limiter->perform (SetOutputGain<double>{outputGain.load()});
 }
