@@ -163,9 +163,9 @@ void modelSettings (benchmark::internal::Benchmark* b)
                 b->Args ({rate, block, saturation});
 }
 // The model with the plug-in's five display feeds attached: after each block every oversampled
-// frame is offered to them as the block callback does, and between blocks (untimed) the main
-// thread's drains keep them from filling. offerPercent is the time of offering over the time of
-// the model's processing, both measured per block.
+// frame is offered to them in one bulk offer per feed, as the block callback does, and between
+// blocks (untimed) the main thread's drains keep them from filling. offerPercent is the time of
+// offering over the time of the model's processing, both measured per block.
 void SorrelOneWithFeeds (benchmark::State& state)
 {
     using qm::control::DisplayInterface;
@@ -189,14 +189,11 @@ void SorrelOneWithFeeds (benchmark::State& state)
         m.model.update();
         m.model.process ({block, &input, &output, nullptr});
         auto const processed = Clock::now();
-        for (std::size_t i = 0; i < m.oversampled; ++i)
-        {
-            inputScope.offer (m.pre[i]);
-            inputMeter.offer (m.pre[i]);
-            outputScope.offer (m.post[i]);
-            outputMeter.offer (m.post[i]);
-            reductionScope.offer ({m.reduction[i]});
-        }
+        inputScope.offer (m.pre.data(), m.oversampled);
+        inputMeter.offer (m.pre.data(), m.oversampled);
+        outputScope.offer (m.post.data(), m.oversampled);
+        outputMeter.offer (m.post.data(), m.oversampled);
+        reductionScope.offer (m.reduction.data(), m.oversampled);
         auto const offered = Clock::now();
         benchmark::ClobberMemory();
         modelTime += processed - start;

@@ -1,16 +1,17 @@
 #include "src/Lumenfold.h"
 
 #include "source/dsp/FilteredSmoother.h"
+#include "source/dsp/FiniteCopy.h"
 #include "source/dsp/MultiBufferView.h"
 #include "platform/iplug/igraphics/IGraphics.h"
 #include "src/Action.h"
 #include "src/Params.h"
+#include "src/Parameters.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -32,27 +33,6 @@ constexpr int fourCC (char const (&code)[5])
                              (static_cast<unsigned> (static_cast<unsigned char> (code[2])) << 8) |
                              static_cast<unsigned> (static_cast<unsigned char> (code[3])));
 }
-
-// The gain-reduction samples as the one-channel frames of their feed.
-struct GainReductionFrames
-{
-    using iterator_category = std::input_iterator_tag;
-    using value_type = qm::control::DisplayInterface<1>::Frame;
-    using difference_type = std::ptrdiff_t;
-    using pointer = value_type const*;
-    using reference = value_type;
-
-    double const* sample;
-
-    value_type operator*() const noexcept { return {*sample}; }
-    GainReductionFrames& operator++() noexcept
-    {
-        ++sample;
-        return *this;
-    }
-    GainReductionFrames operator++ (int) noexcept { return {sample++}; }
-    bool operator== (GainReductionFrames const&) const = default;
-};
 
 double naturalGain (double decibels) { return std::exp (decibels * NaturalDecibels); }
 double decimalGain (double decibels) { return std::pow (10.0, 0.05 * decibels); }
@@ -87,11 +67,14 @@ iplug::Config makeConfig()
     return config;
 }
 
-qm::dsp::Gain<double> makeDriveGain (double sampleRate, std::size_t maxBlockSize)
+// The input gain, settled at 1.0; glide receives its smoother (owned by the gain).
+qm::dsp::Gain<double> makeDriveGain (double sampleRate, std::size_t maxBlockSize,
+                                     qm::dsp::FilteredSmoother<double>*& glide)
 {
-    return qm::dsp::Gain<double> (std::make_unique<qm::dsp::FilteredSmoother<double>> (
-                                      1.0, qm::dsp::smootherCoefficient (sampleRate)),
-                                  maxBlockSize, 1.0);
+    auto smoother = std::make_unique<qm::dsp::FilteredSmoother<double>> (
+        1.0, qm::dsp::smootherCoefficient (sampleRate));
+    glide = smoother.get();
+    return qm::dsp::Gain<double> (std::move (smoother), maxBlockSize, 1.0);
 }
 } // namespace
 
@@ -144,7 +127,7 @@ Lumenfold::Lumenfold (iplug::InstanceInfo const& info)
     , gainReduction (qm::params::oversampling (sampleRate) * maxBlockSize, 1.0)
     , preLimiterSignal (qm::params::oversampling (sampleRate) * maxBlockSize, Frame{})
     , postLimiterSignal (qm::params::oversampling (sampleRate) * maxBlockSize, Frame{})
-    , driveGain (makeDriveGain (sampleRate, maxBlockSize))
+    , driveGain (makeDriveGain (sampleRate, maxBlockSize, driveGlide))
 {
     initLimiters();
     initParams();
@@ -194,18 +177,20 @@ void Lumenfold::initLimiters()
     limiters.push_back (std::move (model));
 }
 
+static_assert (Lumenfold::NumParams == qm::params::ParameterCount);
+
 void Lumenfold::initParams()
 {
-    GetParam (ParamDrive)->InitGain ("drive", 0.0, -10.0, 20.0, 0.01);
-    GetParam (ParamThreshold)->InitGain ("threshold", -1.0, -20.0, 0.0, 0.01);
-    GetParam (ParamNormalize)->InitGain ("normalize", -1.0, -20.0, 0.0, 0.01);
-    GetParam (ParamCompensate)->InitGain ("compensate", 0.0, -10.0, 20.0, 0.01);
-    GetParam (ParamPreserve)
-        ->InitDouble ("Sr1:preserve", 50.0, 0.0, 100.0, 0.1, "%", 0, "",
-                      iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
-    GetParam (ParamSaturate)
-        ->InitDouble ("Sr1:saturate", 0.0, 0.0, 100.0, 0.1, "%", 0, "",
-                      iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+    for (std::size_t i = 0; i < qm::params::ParameterCount; ++i)
+    {
+        auto const& p = qm::params::Parameters[i];
+        auto* param = GetParam (static_cast<int> (i));
+        if (p.kind == qm::params::ParameterKind::Gain)
+            param->InitGain (p.name, p.defaultValue, p.minValue, p.maxValue, p.step);
+        else
+            param->InitDouble (p.name, p.defaultValue, p.minValue, p.maxValue, p.step, p.label, 0,
+                               "", iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+    }
 }
 
 void Lumenfold::OnReset()
@@ -242,7 +227,7 @@ void Lumenfold::OnReset()
         preLimiterSignal.assign (frames, Frame{});
         postLimiterSignal.assign (frames, Frame{});
         initLimiters();
-        driveGain = makeDriveGain (rate, block);
+        driveGain = makeDriveGain (rate, block, driveGlide);
         processedSinceBuild.store (false);
     } // the gate opens here, before the recall sends every value to the new objects
 
@@ -256,36 +241,38 @@ void Lumenfold::OnActivate (bool active)
     // phase, smoothers) would otherwise carry over from before the deactivation.
     if (! active || ! processedSinceBuild.load())
         return;
-    rebuildModels();
-    onStateRecall();
+    clearHistories();
+    onStateRecall (false);
 }
 
-void Lumenfold::rebuildModels()
+void Lumenfold::clearHistories() noexcept
 {
-    closeGate();
-    struct Reopen
-    {
-        Lumenfold& plugin;
-        ~Reopen() { plugin.openGate(); }
-    } reopen{*this};
-    // The work vectors and the feeds keep their sizes: every block overwrites what it reads.
-    initLimiters();
-    driveGain = makeDriveGain (sampleRate.load(), maxBlockSize.load());
+    // In place: hosts activate from their audio thread too (Ardour after every export), so
+    // nothing here allocates, frees or waits. Other threads only push into the queues and
+    // atomics, which stay as they are; the work vectors and feeds are overwritten by every block.
+    for (auto& model : limiters)
+        model.clear();
+    bypassDelay->perform (qm::dsp::ClearBuffers{});
+    // Back to the input gain of a reset: settled at 1.0, the recall sends the drive again.
+    driveGlide->restart (1.0);
+    driveGain.push (qm::dsp::SetGain<double>{1.0});
     processedSinceBuild.store (false);
 }
 
-void Lumenfold::onStateRecall()
+void Lumenfold::onStateRecall (bool showInEditor)
 {
     auto const mode = action::GainMode::getValue (*this);
     action::GainMode::updateProcessor (*this, mode);
     auto const model = action::LimiterModel::getValue (*this);
     action::LimiterModel::updateProcessor (*this, model);
     // The whole recalled state, gain mode and latency included, on the GUI thread.
-    editor.onStateRecall();
+    if (showInEditor)
+        editor.onStateRecall();
     for (int i = 0; i < NumParams; ++i)
     {
         OnParamChange (i, iplug::kReset, -1);
-        OnParamChangeUI (i, iplug::kReset);
+        if (showInEditor)
+            OnParamChangeUI (i, iplug::kReset);
     }
 }
 
@@ -403,29 +390,29 @@ void Lumenfold::ProcessBlock (double** inputs, double** outputs, int nFrames)
 
     qm::dsp::MultiBufferView<double> const inputView (2, inputs, n);
     qm::dsp::MultiBufferView<double> outputView (2, outputs, n);
+    // A sample that is not finite is silence from here on, so no state can turn non-finite.
+    if (auto const nonFinite = qm::dsp::copyFinite (inputView, processBuffer, n); nonFinite != 0)
+        nonFiniteInputSamples.fetch_add (nonFinite, std::memory_order_relaxed); // a tally only
     if (bypassed)
     {
-        bypassDelay->process ({n, &inputView, &outputView, nullptr});
+        bypassDelay->process ({n, &processBuffer, &outputView, nullptr});
         return;
     }
-    driveGain.process ({n, &inputView, &processBuffer, nullptr});
+    driveGain.process ({n, &processBuffer, &processBuffer, nullptr});
     model.process ({n, &processBuffer, &outputView, nullptr});
     offerDisplayFrames (qm::params::oversampling (sampleRate.load()) * n);
 }
 
-// GCC 12 reports a bogus overflow inside the queue's inlined bulk enqueue of the one-channel feed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
 void Lumenfold::offerDisplayFrames (std::size_t oversampledFrames) noexcept
 {
-    // Block by block: one queue step and one count update per feed, not one per frame.
-    inputScopeFeed.offer (preLimiterSignal.cbegin(), oversampledFrames);
-    inputMeterFeed.offer (preLimiterSignal.cbegin(), oversampledFrames);
-    outputScopeFeed.offer (postLimiterSignal.cbegin(), oversampledFrames);
-    outputMeterFeed.offer (postLimiterSignal.cbegin(), oversampledFrames);
-    gainReductionFeed.offer (GainReductionFrames{gainReduction.data()}, oversampledFrames);
+    // Every oversampled frame in order, one bulk enqueue per feed; a full feed drops what does
+    // not fit. Each feed sees the frames in the same order as frame-by-frame offers would give.
+    inputScopeFeed.offer (preLimiterSignal.data(), oversampledFrames);
+    inputMeterFeed.offer (preLimiterSignal.data(), oversampledFrames);
+    outputScopeFeed.offer (postLimiterSignal.data(), oversampledFrames);
+    outputMeterFeed.offer (postLimiterSignal.data(), oversampledFrames);
+    gainReductionFeed.offer (gainReduction.data(), oversampledFrames);
 }
-#pragma GCC diagnostic pop
 
 nlohmann::json Lumenfold::fromParams() const
 {

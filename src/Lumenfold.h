@@ -3,6 +3,7 @@
 #include "platform/iplug/IPlugVST3.h"
 #include "source/control/DisplayInterface.h"
 #include "source/dsp/Delay.h"
+#include "source/dsp/FilteredSmoother.h"
 #include "source/dsp/Gain.h"
 #include "source/dsp/MultiChannelBuffer.h"
 #include "src/LumenfoldEditor.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -69,9 +71,10 @@ public:
      * thread] */
     void OnReset() override;
     /**
-     * On activation after audio has run, rebuilds the models, the bypass delay and the input gain
-     * and recalls the state, so that every activation starts from the same clean history (offline
-     * exports repeat exactly). [host thread, never while processing]
+     * On activation after audio has run, clears the histories of the models, the bypass delay
+     * and the input gain in place and recalls the state, so that every activation starts from
+     * the same clean history (offline exports repeat exactly). Allocates nothing and waits for
+     * nothing: hosts call it from their audio thread too. [host thread, never while processing]
      */
     void OnActivate (bool active) override;
     /** Keeps the open editor's output oscilloscope on the output ceiling. [any thread but the
@@ -80,8 +83,13 @@ public:
     /** Restores the freshly laid-out editor and sends it every parameter. [GUI thread] */
     void OnUIOpen() override;
 
-    /** Puts the whole state record and every parameter into effect again. [host thread] */
-    void onStateRecall();
+    /**
+     * Puts the whole state record and every parameter into effect again, and (with
+     * `showInEditor`) shows them in the open editor through the GUI thread. A recall that only
+     * replays an unchanged state (a reactivation, possibly on the host's audio thread) leaves
+     * the editor alone. [host thread]
+     */
+    void onStateRecall (bool showInEditor = true);
     /** The state record. [any thread; its fields are atomics] */
     qm::state::State& getState() noexcept { return state; }
     /** The model at `index` (an existing index). [audio thread or the resetting thread only] */
@@ -115,6 +123,13 @@ public:
             return false;
         f (limiters[static_cast<std::size_t> (index)]);
         return true;
+    }
+
+    /** Input samples that were not finite (NaN, infinity) and were processed as silence, since
+     * construction. [any thread] */
+    std::uint64_t getNonFiniteInputSamples() const noexcept
+    {
+        return nonFiniteInputSamples.load (std::memory_order_relaxed); // a tally only
     }
 
     /** Host sample rate of the last reset, in Hz. [any thread] */
@@ -167,7 +182,7 @@ private:
 
     void initLimiters();
     void initParams();
-    void rebuildModels();
+    void clearHistories() noexcept;
     void applyParameterValues (qm::state::ParameterValues const& values);
     void adoptSettingsFile();
     void offerDisplayFrames (std::size_t oversampledFrames) noexcept;
@@ -190,12 +205,16 @@ private:
     std::vector<Frame> postLimiterSignal;
     std::vector<qm::dsp::SorrelOne> limiters;
     std::vector<std::size_t> latencies;
+    // The input gain's smoother (owned by driveGain); set whenever driveGain is built.
+    qm::dsp::FilteredSmoother<double>* driveGlide = nullptr;
     qm::dsp::Gain<double> driveGain;
     bool lastBypassed = false;
     std::optional<qm::dsp::Delay<double>> bypassDelay;
     std::atomic<std::size_t> reportedLatency{0};
-    // Set by the first block after the models were built; an activation then rebuilds them.
+    // Set by the first block after the models were built or cleared; an activation then clears
+    // them.
     std::atomic<bool> processedSinceBuild{false};
+    std::atomic<std::uint64_t> nonFiniteInputSamples{0};
     mutable ResetGate resetGate;
 };
 } // namespace qm

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -23,6 +23,9 @@ namespace
 using json = nlohmann::json;
 
 constexpr char const* OpenError = "could not open file...";
+// A settings file holds a few hundred bytes; anything above this is not one of ours and is not
+// read at all (parsing it would cost the host time and memory while it creates an instance).
+constexpr std::uintmax_t MaxSettingsBytes = std::uintmax_t{1} << 20;
 constexpr char const* SettingsSubfolder = "Music/Audio Music Apps/Quellmark/Lumenfold";
 
 // The value of a number field as a whole number of the target range, or nothing when the
@@ -115,6 +118,46 @@ std::string homeDirectory()
     return home;
 }
 
+// The whole text of the regular file `path`, read with a bound. Opening does not block (a FIFO
+// or a device in its place is refused once open, before anything is read), and a file longer
+// than MaxSettingsBytes is refused too. Every refusal is the open error.
+std::string readSettingsText (std::string const& path)
+{
+    int const fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error (OpenError);
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close (fd); }
+    } closer{fd};
+
+    struct stat info
+    {
+    };
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uintmax_t> (info.st_size) > MaxSettingsBytes)
+        throw std::runtime_error (OpenError);
+
+    // The file may grow while it is read: reading stops one chunk past the limit.
+    std::string text;
+    text.reserve (static_cast<std::size_t> (info.st_size));
+    char chunk[16384];
+    for (;;)
+    {
+        auto const n = ::read (fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw std::runtime_error (OpenError);
+        if (n == 0)
+            return text;
+        text.append (chunk, static_cast<std::size_t> (n));
+        if (text.size() > MaxSettingsBytes)
+            throw std::runtime_error (OpenError);
+    }
+}
+
 // Writes all of `text` to a new file beside `target`, then renames it over `target`.
 void replaceFile (std::string const& folder, std::string const& target, std::string const& text)
 {
@@ -197,15 +240,16 @@ nlohmann::json toJson (State const& state, nlohmann::json const& automation)
 State fromJson (nlohmann::json const& j)
 {
     State state;
-    // Required, not compared with anything; an unusable number makes the record invalid.
-    if (! wholeNumber<std::uint32_t> (j.at ("version")))
-        state.activeLimiterModel.store (InvalidField);
+    // Required and read as a number, but not compared with anything: any number (negative,
+    // fractional, large) and a boolean pass; other types raise the library's type error.
+    auto const& version = j.at ("version");
+    if (! version.is_number() && ! version.is_boolean())
+        version.get<std::uint32_t>();
 
     auto const& settings = j.at ("settings");
     loadIfExists (settings, "scale_selection", state.scaleSelection);
     loadIfExists (settings, "theme_selection", state.themeSelection);
-    if (state.activeLimiterModel.load() != InvalidField)
-        loadIfExists (settings, "active_limiter_model", state.activeLimiterModel);
+    loadIfExists (settings, "active_limiter_model", state.activeLimiterModel);
 
     auto const internal = j.find ("internal");
     if (internal != j.end() && internal->is_object())
@@ -231,10 +275,7 @@ std::string defaultSettingsFile() { return defaultSettingsDirectory() + "/Defaul
 
 nlohmann::json loadStateJsonFromDisk()
 {
-    std::ifstream stream (defaultSettingsFile());
-    if (! stream.is_open())
-        throw std::runtime_error (OpenError);
-    return json::parse (stream, nullptr, true);
+    return json::parse (readSettingsText (defaultSettingsFile()), nullptr, true);
 }
 
 void storeSettingsToDisk (State const& state, nlohmann::json const& automation)

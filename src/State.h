@@ -58,9 +58,9 @@ nlohmann::json toJson (State const& state, nlohmann::json const& automation);
 
 /**
  * Record read from a JSON form. "version" and "settings" are required, the rest optional; a
- * value of the wrong type raises the JSON library's error. An integer field given as a number
- * that is not whole or not representable, and a gain mode other than 0 or 1, leave a record
- * that fails `validate`. The result is not validated.
+ * value of the wrong type raises the JSON library's error. The version may be any number. An
+ * integer field given as a number that is not whole or not representable, and a gain mode other
+ * than 0 or 1, leave a record that fails `validate`. The result is not validated.
  */
 State fromJson (nlohmann::json const& json);
 
@@ -76,7 +76,9 @@ std::string defaultSettingsFile();
 
 /**
  * Parses the settings file. Throws std::runtime_error("could not open file...") when it cannot
- * be opened, and the JSON library's parse error when it is not one JSON document.
+ * be opened, is not a regular file (a FIFO, a device or a folder, also behind a symbolic link:
+ * opening never blocks) or is larger than 1 MiB, and the JSON library's parse error when it is
+ * not one JSON document.
  */
 nlohmann::json loadStateJsonFromDisk();
 

@@ -195,7 +195,7 @@ std::optional<ParameterValues> readParameterValues (nlohmann::json const& automa
         return values;
     for (std::size_t i = 0; i < ParameterCount; ++i)
     {
-        auto const found = automation.find (ParameterNames[i]);
+        auto const found = automation.find (qm::params::Parameters[i].name);
         if (found == automation.end())
             continue;
         if (! isFiniteNumber (*found))
@@ -248,7 +248,7 @@ nlohmann::json automationJson (ParameterValues const& values)
     auto automation = json::object();
     for (std::size_t i = 0; i < ParameterCount; ++i)
         if (values[i])
-            automation[std::string (ParameterNames[i])] = *values[i];
+            automation[std::string (qm::params::Parameters[i].name)] = *values[i];
     return automation;
 }
 } // namespace qm::state

@@ -4,6 +4,7 @@
 // "automation", encoded as one MessagePack value. The host's stream may carry more bytes behind
 // it (the framework's bypass word); they are not part of the payload.
 
+#include "src/Parameters.h"
 #include "src/State.h"
 
 #include <nlohmann/json.hpp>
@@ -19,11 +20,7 @@
 namespace qm::state
 {
 /** Number of host parameters stored under "automation". */
-inline constexpr std::size_t ParameterCount = 6;
-
-/** The parameters' names by index, as the plug-in declares them. */
-inline constexpr std::array<std::string_view, ParameterCount> ParameterNames = {
-    "drive", "threshold", "normalize", "compensate", "Sr1:preserve", "Sr1:saturate"};
+inline constexpr std::size_t ParameterCount = qm::params::ParameterCount;
 
 /** Deepest nesting of arrays and maps that a payload may hold (the real payload uses 2). */
 inline constexpr std::size_t MaxPayloadDepth = 64;

@@ -21,13 +21,15 @@
 //                  FlushParamChangesToUI (main thread: OnParamChangeUI for automation values)
 //
 // The framework converts 32-bit host buffers to 64-bit, splits blocks longer than the set-up
-// maximum, copies inputs aside when the host processes in place, flushes denormals during a block,
-// applies the last point of each parameter queue before a block, and serves the host's bypass by
-// passing the input through its own delay of the reported latency (ProcessBlock is not called
-// then; the delay is fed in every block, so switching is seamless). A latency set while the host
-// processes takes effect at the next block through a lock-free hand-over. The state stream is the
-// plug-in's chunk followed by a 32-bit host-bypass word in machine byte order; the controller's
-// own state is empty. No exception leaves an interface method: each returns an error code.
+// maximum, copies inputs aside when the host processes in place, flushes denormals during a block
+// (flush-to-zero and denormals-are-zero through qm::cpu::DenormalStopper, the 32-bit conversions
+// included, the host's control register restored when process returns), applies the last point of
+// each parameter queue before a block, and serves the host's bypass by passing the input through
+// its own delay of the reported latency (ProcessBlock is not called then; the delay is fed in every
+// block, so switching is seamless). A latency set while the host processes takes effect at the next
+// block through a lock-free hand-over. The state stream is the plug-in's chunk followed by a 32-bit
+// host-bypass word in machine byte order; the controller's own state is empty. No exception leaves
+// an interface method: each returns an error code.
 
 #include "platform/iplug/Config.h"
 #include "platform/iplug/HostBypassDelay.h"
@@ -258,6 +260,8 @@ private:
     std::unique_ptr<HostBypassDelay> bypassDelay;
     std::atomic<HostBypassDelay*> pendingBypassDelay{nullptr};
     std::atomic<HostBypassDelay*> retiredBypassDelay{nullptr};
+    // Set by an activation: the audio thread clears the delay in use at its next block.
+    std::atomic<bool> bypassClearRequested{false};
 
     // One flag per parameter: automated on the audio thread, not yet shown on the editor side.
     std::unique_ptr<std::atomic<bool>[]> pendingUI;

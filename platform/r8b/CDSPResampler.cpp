@@ -162,6 +162,14 @@ int CDSPResampler::process (double* in, int n, double*& out) noexcept
     return static_cast<int> (produced);
 }
 
+void CDSPResampler::clear() noexcept
+{
+    for (auto& stage : stages)
+        stage->clear();
+    for (auto& buffer : buffers)
+        std::fill (buffer.begin(), buffer.end(), 0.0);
+}
+
 int CDSPResampler::getInLenBeforeOutPos (int pos) const noexcept
 {
     const std::size_t position = pos > 0 ? static_cast<std::size_t> (pos) : 0;

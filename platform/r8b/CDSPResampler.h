@@ -71,6 +71,10 @@ public:
      */
     int process (double* in, int n, double*& out) noexcept;
 
+    /** Returns to the state after construction: the next samples come out as from a new
+     * resampler of the same rates and filters. [audio thread; no allocation, no lock] */
+    void clear() noexcept;
+
     /**
      * Input samples needed before output position pos (>= 0) appears: the latency in input
      * samples (U or D above, 0 for equal rates) plus the input span of pos outputs.

@@ -55,6 +55,8 @@ void BlockHistory::advance (std::size_t m) noexcept
                buffer.begin() + static_cast<long> (m + length - 1), buffer.begin());
 }
 
+void BlockHistory::clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0); }
+
 namespace
 {
 std::size_t branchLength (const std::vector<double>& h)
@@ -100,6 +102,15 @@ DirectDecimator::DirectDecimator (const std::vector<double>& h)
     , evenHistory (length)
     , oddHistory (length)
 {
+}
+
+void DirectDecimator::clear() noexcept
+{
+    evenHistory.clear();
+    oddHistory.clear();
+    collected = 0;
+    lastOdd = 0.0;
+    nextIsOdd = false;
 }
 
 void DirectDecimator::filterChunk (std::size_t m, double* out) noexcept

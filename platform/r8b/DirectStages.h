@@ -44,6 +44,8 @@ public:
     const double* window() const noexcept { return buffer.data(); }
     /** Keeps the last length − 1 samples after a chunk of m new ones. [audio thread] */
     void advance (std::size_t m) noexcept;
+    /** Back to zeros. [audio thread] */
+    void clear() noexcept;
 
 private:
     std::vector<double> buffer;
@@ -58,6 +60,7 @@ public:
     explicit DirectInterpolator (const std::vector<double>& h);
     std::size_t process (const double* in, std::size_t n, double* out) noexcept override;
     std::size_t blockDelay() const noexcept override { return 0; }
+    void clear() noexcept override { history.clear(); }
 
 private:
     std::size_t length;
@@ -76,6 +79,7 @@ public:
     explicit DirectDecimator (const std::vector<double>& h);
     std::size_t process (const double* in, std::size_t n, double* out) noexcept override;
     std::size_t blockDelay() const noexcept override { return 0; }
+    void clear() noexcept override;
 
 private:
     void filterChunk (std::size_t m, double* out) noexcept;

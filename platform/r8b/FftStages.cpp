@@ -132,6 +132,15 @@ void PartitionedCore::convolve (const FilterSpectrum* const* filters, std::size_
 
 void PartitionedCore::advance() noexcept { head = (head + 1) % partitions; }
 
+void PartitionedCore::clear() noexcept
+{
+    for (auto& re : historyRe)
+        std::fill (re.begin(), re.end(), 0.0);
+    for (auto& im : historyIm)
+        std::fill (im.begin(), im.end(), 0.0);
+    head = 0;
+}
+
 std::vector<double> polyphaseBranch (const std::vector<double>& h, std::size_t r, double gain)
 {
     std::vector<double> branch;
@@ -195,6 +204,16 @@ std::size_t FftInterpolator::process (const double* in, std::size_t n, double* o
         }
     }
     return 2 * n;
+}
+
+void FftInterpolator::clear() noexcept
+{
+    core.clear();
+    std::fill (input.begin(), input.end(), 0.0);
+    for (auto& outputs : ready)
+        std::fill (outputs.begin(), outputs.end(), 0.0);
+    fill = 0;
+    silentInputs = 0;
 }
 
 void FftInterpolator::processBlock() noexcept
@@ -299,6 +318,18 @@ std::size_t FftDecimator::process (const double* in, std::size_t n, double* out)
         }
     }
     return written;
+}
+
+void FftDecimator::clear() noexcept
+{
+    core.clear();
+    for (auto& stream : input)
+        std::fill (stream.begin(), stream.end(), 0.0);
+    std::fill (ready.begin(), ready.end(), 0.0);
+    fill = 0;
+    lastOdd = 0.0;
+    nextIsOdd = false;
+    silentInputs = 0;
 }
 
 void FftDecimator::processBlock() noexcept

@@ -59,6 +59,8 @@ public:
     void convolve (const FilterSpectrum* const* filters, std::size_t count, double* out) noexcept;
     /** Advances the history after every stream of a block has been pushed. [audio thread] */
     void advance() noexcept;
+    /** Forgets every spectrum, as built. [audio thread] */
+    void clear() noexcept;
 
     std::size_t blockSize() const noexcept { return size; }
 
@@ -94,6 +96,7 @@ public:
     FftInterpolator (const std::vector<double>& h, std::size_t blockSize);
     std::size_t process (const double* in, std::size_t n, double* out) noexcept override;
     std::size_t blockDelay() const noexcept override { return 2 * core.blockSize(); }
+    void clear() noexcept override;
 
 private:
     void processBlock() noexcept;
@@ -117,6 +120,7 @@ public:
     FftDecimator (const std::vector<double>& h, std::size_t blockSize);
     std::size_t process (const double* in, std::size_t n, double* out) noexcept override;
     std::size_t blockDelay() const noexcept override { return 2 * core.blockSize(); }
+    void clear() noexcept override;
 
 private:
     void processBlock() noexcept;

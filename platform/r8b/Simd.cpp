@@ -1,16 +1,8 @@
 #include "platform/r8b/Simd.h"
 
-#include <cstring>
+#include "platform/cpu/HotLoop.h"
 
-// The hot loops are built twice: for the x86-64 baseline (SSE2) and for x86-64-v3 (AVX2 and
-// FMA), chosen once at load time, so the shipped binary runs on every x86-64 machine. The load-time
-// resolvers run before ThreadSanitizer's runtime starts, so sanitised builds keep one version.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) &&                            \
-    ! defined(__SANITIZE_THREAD__)
-#define R8B_HOT_LOOP __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
-#else
-#define R8B_HOT_LOOP
-#endif
+#include <cstring>
 
 namespace r8b::simd
 {
@@ -34,10 +26,10 @@ typedef double Vec4 __attribute__ ((vector_size (32)));
 {
     std::memcpy (p, &v, sizeof v);
 }
-} // namespace
 
-R8B_HOT_LOOP void firBlock (const double* taps, std::size_t length, const double* x, double* y,
-                            std::size_t n, bool accumulate) noexcept
+[[gnu::always_inline]] inline void firBlockLoop (const double* taps, std::size_t length,
+                                                 const double* x, double* y, std::size_t n,
+                                                 bool accumulate) noexcept
 {
     // Sixteen outputs stay in registers across all taps: one load per four products and four
     // independent sums, each in plain tap order.
@@ -79,8 +71,9 @@ R8B_HOT_LOOP void firBlock (const double* taps, std::size_t length, const double
     }
 }
 
-R8B_HOT_LOOP void sumOfProducts (const SpectrumProduct* products, std::size_t count, double* out,
-                                 std::size_t n) noexcept
+[[gnu::always_inline]] inline void sumOfProductsLoop (const SpectrumProduct* products,
+                                                      std::size_t count, double* out,
+                                                      std::size_t n) noexcept
 {
     // Eight bins stay in registers across all products: the sums are never stored until the
     // end, and each product is read once.
@@ -117,18 +110,39 @@ R8B_HOT_LOOP void sumOfProducts (const SpectrumProduct* products, std::size_t co
             o[2 * i + 9] = im1[i];
         }
     }
-    for (; b < n; ++b)
+    // The last bins: real parts, then imaginary parts. Computed together, GCC's vectoriser
+    // turns the pair into one fused multiply-add-subtract on x86-64-v3 even without
+    // contraction, so that build would round differently from the baseline.
+    const std::size_t rest = b;
+    for (b = rest; b < n; ++b)
     {
         double re = 0.0;
-        double im = 0.0;
         for (std::size_t k = 0; k < count; ++k)
         {
             const SpectrumProduct& p = products[k];
             re += p.xRe[b] * p.hRe[b] - p.xIm[b] * p.hIm[b];
-            im += p.xRe[b] * p.hIm[b] + p.xIm[b] * p.hRe[b];
         }
         out[2 * b] = re;
+    }
+    for (b = rest; b < n; ++b)
+    {
+        double im = 0.0;
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const SpectrumProduct& p = products[k];
+            im += p.xRe[b] * p.hIm[b] + p.xIm[b] * p.hRe[b];
+        }
         out[2 * b + 1] = im;
     }
 }
+} // namespace
+
+QM_HOT_LOOP_DEFINE (firBlock, firBlockLoop,
+                    (const double* taps, std::size_t length, const double* x, double* y,
+                     std::size_t n, bool accumulate),
+                    (taps, length, x, y, n, accumulate))
+QM_HOT_LOOP_DEFINE (sumOfProducts, sumOfProductsLoop,
+                    (const SpectrumProduct* products, std::size_t count, double* out,
+                     std::size_t n),
+                    (products, count, out, n))
 } // namespace r8b::simd

@@ -22,5 +22,9 @@ public:
 
     /** Delay that block processing adds, in samples at the stage's higher rate (0 or more). */
     virtual std::size_t blockDelay() const noexcept = 0;
+
+    /** Returns to silence, as built: what follows comes out as from a new stage.
+     * [audio thread; no allocation, no lock] */
+    virtual void clear() noexcept = 0;
 };
 } // namespace r8b

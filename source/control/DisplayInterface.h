@@ -35,8 +35,9 @@ public:
     using Ring = boost::circular_buffer<Frame>;
 
     /**
-     * Builds a feed whose ring holds `capacity` copies of `initial` and whose queue has room for
-     * at least `capacity` frames. [any thread, before use]
+     * Builds a feed whose ring holds `capacity` copies of `initial` and whose queue holds up to
+     * `capacity` frames: offers beyond that, until a drain, are dropped. [any thread, before
+     * use]
      * Throws std::length_error ("circular_buffer") when the capacity exceeds the ring's maximum.
      */
     DisplayInterface (std::size_t capacity, Frame const& initial)
@@ -63,6 +64,16 @@ public:
      */
     void reset (std::size_t capacity)
     {
+        if (capacity == queueCapacity)
+        {
+            // The same size: the storage is kept (no new pages to map), emptied and refilled.
+            std::lock_guard<std::mutex> lock (consumerMutex);
+            std::fill (buffer.begin(), buffer.end(), initValue);
+            discardQueued();
+            pending.store (0); // seq_cst: as below
+            clampGeometry();
+            return;
+        }
         Ring fresh (capacity, initValue);
         std::lock_guard<std::mutex> lock (consumerMutex);
         buffer.swap (fresh);
@@ -76,38 +87,33 @@ public:
     }
 
     /**
-     * Enqueues one frame without allocating; a full queue drops the frame and leaves the pending
-     * count unchanged. Returns whether the frame was queued. [audio thread: the one producer]
+     * Enqueues one frame without allocating; a full feed (`capacity` frames pending) drops the
+     * frame and leaves the pending count unchanged. Returns whether the frame was queued. [audio
+     * thread: the one producer]
      */
     bool offer (Frame const& frame) noexcept
     {
-        if (! queue->try_enqueue (*producerToken, frame))
+        if (room() == 0 || ! queue->try_enqueue (*producerToken, frame))
             return false;
         pending.fetch_add (1); // seq_cst: the consumer must never count a frame not yet queued
         return true;
     }
 
     /**
-     * Enqueues the `count` frames from `first` on (an input iterator whose elements convert to
-     * Frame) without allocating: all of them in one step when the queue has room for all,
-     * else one at a time up to the first that does not fit (the rest are dropped). Returns the
-     * frames queued. One count update per call, where `offer` makes one per frame.
+     * Enqueues `count` frames in order, in one bulk operation, without allocating. When the
+     * queue has room for only some of them, the first ones that fit are queued and the rest
+     * dropped. The pending count rises by the frames queued, which are returned.
      * [audio thread: the one producer]
      */
-    template <typename It>
-    std::size_t offer (It first, std::size_t count) noexcept
+    std::size_t offer (Frame const* frames, std::size_t count) noexcept
     {
-        if (count == 0)
-            return 0;
-        if (queue->try_enqueue_bulk (*producerToken, first, count))
-        {
-            pending.fetch_add (count); // seq_cst: as in the single offer
-            return count;
-        }
-        std::size_t queued = 0;
-        for (; queued < count && offer (*first); ++first)
-            ++queued;
-        return queued;
+        return offerFrom (frames, count);
+    }
+
+    /** As the bulk offer, from one sample per frame (a one-channel feed). [audio thread] */
+    std::size_t offer (double const* samples, std::size_t count) noexcept requires (N == 1)
+    {
+        return offerFrom (SampleFrames{samples}, count);
     }
 
     /**
@@ -202,12 +208,88 @@ public:
     Frame const& getInitValue() const noexcept { return initValue; }
 
 private:
-    using Queue = moodycamel::ConcurrentQueue<Frame>;
+    // Blocks of 1024 frames: a bulk offer of one host block crosses a block boundary once or
+    // twice instead of dozens of times (the default of 32 costs three times as much per frame).
+    struct QueueTraits : moodycamel::ConcurrentQueueDefaultTraits
+    {
+        static constexpr std::size_t BLOCK_SIZE = 1024;
+    };
+    using Queue = moodycamel::ConcurrentQueue<Frame, QueueTraits>;
+
+    // Walks samples as one-channel frames, for the queue's bulk enqueue.
+    struct SampleFrames
+    {
+        double const* sample;
+        Frame operator*() const noexcept { return Frame{*sample}; }
+        SampleFrames& operator++() noexcept
+        {
+            ++sample;
+            return *this;
+        }
+        SampleFrames operator++ (int) noexcept { return SampleFrames{sample++}; }
+        SampleFrames operator+ (std::size_t n) const noexcept { return SampleFrames{sample + n}; }
+    };
+
+    template <typename Iterator>
+    std::size_t offerFrom (Iterator first, std::size_t count) noexcept
+    {
+        auto const wanted = std::min (count, room());
+        if (wanted == 0)
+            return 0;
+        std::size_t queued = wanted;
+        // All or nothing; when the queue's blocks leave less room than the count promised, the
+        // frames that still fit go one by one.
+        if (! queue->try_enqueue_bulk (*producerToken, first, wanted))
+        {
+            queued = 0;
+            while (queued < wanted && queue->try_enqueue (*producerToken, *(first + queued)))
+                ++queued;
+        }
+        if (queued != 0)
+            pending.fetch_add (queued); // seq_cst: as in the single offer
+        return queued;
+    }
+
+    // Takes every frame still queued and drops it.
+    void discardQueued() noexcept
+    {
+        struct Discard
+        {
+            Frame* slot;
+            Frame& operator*() const noexcept { return *slot; }
+            Discard& operator++() noexcept { return *this; }
+            Discard operator++ (int) noexcept { return *this; }
+        };
+        Frame slot{};
+        while (queue->try_dequeue_bulk (*consumerToken, Discard{&slot}, queueCapacity) != 0)
+        {
+        }
+    }
+
+    // Frames the producer may still queue: the feed holds at most its capacity. The pending
+    // count never lags behind the queue's content (it rises after each enqueue and falls after
+    // each dequeue), so the room is never overstated.
+    std::size_t room() const noexcept
+    {
+        auto const held = pending.load(); // seq_cst: see offer
+        return held < queueCapacity ? queueCapacity - held : 0;
+    }
+
+    // The capacity to ask the queue for. For one explicit producer it reserves two blocks for
+    // each block of the capacity asked (minus one, plus two); asking for half the feed's
+    // capacity gives the producer room for all of it, in whole blocks, and no more.
+    static std::size_t requestedCapacity (std::size_t capacity) noexcept
+    {
+        constexpr std::size_t block = QueueTraits::BLOCK_SIZE;
+        auto const blocks = (capacity + block - 1) / block;
+        return block * std::max<std::size_t> ((blocks + 1) / 2, 1);
+    }
 
     void buildQueue (std::size_t capacity)
     {
         // One explicit producer (the audio thread) and no implicit one.
-        queue = std::make_unique<Queue> (capacity, 1, 0);
+        queueCapacity = capacity;
+        queue = std::make_unique<Queue> (requestedCapacity (capacity), 1, 0);
         producerToken = std::make_unique<moodycamel::ProducerToken> (*queue);
         consumerToken = std::make_unique<moodycamel::ConsumerToken> (*queue);
     }
@@ -233,6 +315,7 @@ private:
     std::size_t startOffset = 0;
     Frame initValue;
     std::size_t samplesPerValue = 1;
+    std::size_t queueCapacity = 0;
     std::unique_ptr<Queue> queue;
     std::unique_ptr<moodycamel::ProducerToken> producerToken;
     std::unique_ptr<moodycamel::ConsumerToken> consumerToken;

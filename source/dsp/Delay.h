@@ -63,7 +63,7 @@ public:
                     command);
     }
 
-    /** [audio thread] Performs up to 1024 queued commands in push order per thread. */
+    /** [audio thread] Performs up to 1024 queued commands in push order (see CommandQueue). */
     void update() noexcept override
     {
         drainCommands (commandQueue, dequeuedCommands,

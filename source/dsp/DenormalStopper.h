@@ -1,29 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "platform/cpu/DenormalStopper.h"
 
 namespace qm::dsp
 {
-/**
- * Scope guard that switches flush-to-zero and denormals-are-zero on for the calling thread and
- * restores the whole SSE control and status register (MXCSR) on destruction. Without SSE it does
- * nothing. Not for the audio thread's block path of this product; never copied.
- */
-class DenormalStopper
-{
-public:
-    /** Saves MXCSR and sets its bits 0x8040 (FTZ, DAZ). */
-    DenormalStopper() noexcept;
-    /** Writes the saved MXCSR back whole. Same thread as the constructor. */
-    ~DenormalStopper();
-
-    DenormalStopper (DenormalStopper const&) = delete;
-    DenormalStopper& operator= (DenormalStopper const&) = delete;
-
-    /** Bits set while a guard is alive: flush-to-zero (15) and denormals-are-zero (6). */
-    static constexpr std::uint32_t FlushBits = 0x8040;
-
-private:
-    std::uint32_t savedControlWord = 0;
-};
+/** The denormal guard of the processor layer (platform/cpu/DenormalStopper.h): flush-to-zero and
+ * denormals-are-zero while it lives, the whole control register restored after it. */
+using DenormalStopper = qm::cpu::DenormalStopper;
 } // namespace qm::dsp

@@ -1,67 +1,16 @@
 #include "source/dsp/Detector.h"
 
+#include "source/dsp/DetectorLoops.h"
 #include "source/utils/Overload.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-// The per-block passes are built for the x86-64 baseline and for x86-64-v3 (AVX2), chosen once
-// at load time. The load-time resolvers run before ThreadSanitizer's runtime starts, so
-// sanitised builds keep one version.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) &&                            \
-    ! defined(__SANITIZE_THREAD__)
-#define QM_DETECTOR_HOT_LOOP __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
-#else
-#define QM_DETECTOR_HOT_LOOP
-#endif
-
 namespace qm::dsp
 {
 namespace
 {
-/** peaks[j] = the largest magnitude of sample j over the channels, 0 when there are none; a
- * sample that is not a number is passed over. */
-QM_DETECTOR_HOT_LOOP void loudestMagnitudes (IMultiChannelBuffer<double> const& input,
-                                             double* __restrict peaks, std::size_t n) noexcept
-{
-    if (input.numChannels() == 0)
-    {
-        std::fill_n (peaks, n, 0.0);
-        return;
-    }
-    {
-        // max (0, |x|) is |x|, and 0 for a sample that is not a number.
-        auto const* const __restrict samples = input.channel (0).data();
-        for (std::size_t j = 0; j < n; ++j)
-            peaks[j] = std::max (0.0, std::abs (samples[j]));
-    }
-    for (std::size_t c = 1; c < input.numChannels(); ++c)
-    {
-        auto const* const __restrict samples = input.channel (c).data();
-        for (std::size_t j = 0; j < n; ++j)
-            peaks[j] = std::max (peaks[j], std::abs (samples[j]));
-    }
-}
-
-/** ratios[j] = max (1, ratios[j] / t): the over-threshold ratio of a magnitude. */
-QM_DETECTOR_HOT_LOOP void overThresholdRatios (double* __restrict ratios, std::size_t n,
-                                               double t) noexcept
-{
-    // max (1, a / t) is a / t when a > t and 1 otherwise; written without a branch so that the
-    // loop vectorises.
-    for (std::size_t j = 0; j < n; ++j)
-        ratios[j] = std::max (1.0, ratios[j] / t);
-}
-
-/** gains[j] = 1 / ratios[j]. */
-QM_DETECTOR_HOT_LOOP void reciprocals (double const* __restrict ratios, double* __restrict gains,
-                                       std::size_t n) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        gains[j] = 1.0 / ratios[j];
-}
-
 double releaseCoefficientFor (std::size_t releaseSamples) noexcept
 {
     // After releaseSamples steps the release has covered 99 % of the way (-40 dB).
@@ -103,6 +52,16 @@ void Detector::perform (Command const& command) noexcept
                                     [this] (SetThreshold<double> const& c) { threshold = c.value; },
                                     [] (SetOutputGain<double> const&) {}},
                 command);
+}
+
+void Detector::clear() noexcept
+{
+    peakDelay.clear();
+    smoothing.clear();
+    holdCounter = -1;
+    heldPeak = 0.0;
+    nextPeak = 0.0;
+    envelope = 0.0;
 }
 
 void Detector::setAttack (std::size_t samples) noexcept
@@ -211,17 +170,17 @@ void Detector::process (ProcessingContext<double> context) noexcept
     auto* const ratios = gainReduction.data();
     // Every channel is delayed alike, so the loudest magnitude is taken first and only that one
     // stream goes through the delay: max over c of |delayed x_c| = delayed max over c of |x_c|.
-    loudestMagnitudes (*context.input, ratios, n);
+    loops::loudestMagnitudes (*context.input, ratios, n);
     peakDelay.process ({ratios, n}, {ratios, n}, n);
     // max over c of (|x_c| / t) = (max over c of |x_c|) / t: division is monotonic.
-    overThresholdRatios (ratios, n, threshold);
+    loops::overThresholdRatios (ratios, n, threshold);
 
     holdReleaseAndSmooth (ratios, n);
 
     if (context.output->numChannels() == 0)
         return;
     auto* const gains = context.output->channel (0).data();
-    reciprocals (ratios, gains, n);
+    loops::reciprocals (ratios, gains, n);
     for (std::size_t c = 1; c < context.output->numChannels(); ++c)
         std::copy_n (gains, n, context.output->channel (c).data());
 }

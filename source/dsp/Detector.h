@@ -48,6 +48,10 @@ public:
     /** Does nothing. */
     void update() noexcept override {}
 
+    /** [audio thread] Forgets every peak, the release and the smoothing, as after construction;
+     * the settings stay. No allocation. */
+    void clear() noexcept;
+
     /** [audio thread] Writes the gain curve of numSamples (at most the largest block) frames into
      * every output channel; the input has at most the built channel count. */
     void process (ProcessingContext<double> context) noexcept override;

@@ -14,6 +14,7 @@
 #include "source/dsp/Gain.h"
 #include "source/dsp/DelayLine.h"
 #include "source/dsp/Delay.h"
+#include "source/dsp/FiniteCopy.h"
 
 // Analysis blocks of the signal display.
 #include "source/dsp/NumericFunctionObject.h"

@@ -52,6 +52,16 @@ public:
         return targetValue;
     }
 
+    /** Rests on value at once, as if just built with it. */
+    void restart (T value) noexcept
+    {
+        active = false;
+        startValue = value;
+        targetValue = value;
+        currentValue = value;
+        rampPosition = T (0);
+    }
+
     /** True while a glide is under way. */
     bool isActive() const noexcept { return active; }
 

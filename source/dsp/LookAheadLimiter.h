@@ -6,6 +6,7 @@
 #include "source/dsp/MultiChannelBuffer.h"
 #include "source/dsp/Protocol.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -68,7 +69,7 @@ public:
         amplifier->perform (command);
     }
 
-    /** [audio thread] Performs up to 1024 queued commands, in push order per thread. */
+    /** [audio thread] Performs up to 1024 queued commands in push order (see CommandQueue). */
     void update() noexcept override
     {
         drainCommands (commandQueue, dequeuedCommands,
@@ -83,6 +84,17 @@ public:
         audioDelay.process ({n, context.input, &delayedAudio, nullptr});
         detector->process ({n, context.input, &gainBuffer, nullptr});
         amplifier->process ({n, &delayedAudio, context.output, &gainBuffer});
+    }
+
+    /** [audio thread] Silences the audio delay and the work buffers, as after construction.
+     * The parts keep their state: their owner clears them (the limiter knows only their
+     * interface). No allocation. */
+    void clearDelay() noexcept
+    {
+        audioDelay.perform (ClearBuffers{});
+        for (auto* buffer : {&gainBuffer, &delayedAudio})
+            for (std::size_t c = 0; c < buffer->numChannels(); ++c)
+                std::fill (buffer->channel (c).begin(), buffer->channel (c).end(), T{});
     }
 
     /** The look-ahead (audio delay) in samples. */

@@ -66,6 +66,19 @@ public:
         readPosition = (writePosition + maxLength - newLength) % maxLength;
     }
 
+    /** Back to zeros as after construction, keeping the length. [no allocation] */
+    void clear() noexcept
+    {
+        std::fill (window.begin(), window.end(), 0.0);
+        sum = 0.0;
+        freshSum = 0.0;
+        lastValue = 0.0;
+        samplesSinceResync = 0;
+        steadySteps = 0;
+        writePosition = 0;
+        readPosition = maxLength - length;
+    }
+
     /** Number of values averaged, 1..maxLength(). */
     std::size_t getLength() const noexcept { return length; }
 
@@ -317,6 +330,13 @@ public:
     {
         for (auto& stage : stages)
             stage.setLength (length);
+    }
+
+    /** Every stage back to zeros, keeping the lengths. [no allocation] */
+    void clear() noexcept
+    {
+        for (auto& stage : stages)
+            stage.clear();
     }
 
     /** Number of stages. */

@@ -36,6 +36,12 @@ void SampleRateConverter::perform (Command const&) noexcept {}
 
 void SampleRateConverter::update() noexcept {}
 
+void SampleRateConverter::clear() noexcept
+{
+    for (auto& resampler : resamplers)
+        resampler->clear();
+}
+
 void SampleRateConverter::process (ProcessingContext<double> context) noexcept
 {
     const IMultiChannelBuffer<double>& input = *context.input;

@@ -60,6 +60,10 @@ public:
      */
     void process (ProcessingContext<double> context) noexcept override;
 
+    /** Clears every resampler: the next block comes out as from a new converter.
+     * [audio thread; no allocation, no lock] */
+    void clear() noexcept;
+
     /** One resampler per channel, in channel order; filled by the constructor, never changed. */
     std::vector<std::unique_ptr<r8b::CDSPResampler>> resamplers;
 };

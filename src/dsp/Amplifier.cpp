@@ -1,7 +1,7 @@
 #include "src/dsp/Amplifier.h"
 
 #include "source/utils/Overload.h"
-#include "src/dsp/HotLoop.h"
+#include "src/dsp/ModelLoops.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,29 +12,6 @@ namespace qm::dsp
 {
 namespace
 {
-/** in * side clipped at +/- t; a value that is not a number passes unchanged. */
-[[gnu::always_inline]] inline double clip (double in, double side, double t) noexcept
-{
-    auto const y = in * side;
-    return y > t ? t : (y < -t ? -t : y);
-}
-
-/** out[j] = clip (in[j] * side[j]) * gain: the output gain at rest. */
-QM_HOT_LOOP void clipAndScale (double const* in, double const* side, double* out, std::size_t n,
-                               double t, double gain) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        out[j] = clip (in[j], side[j], t) * gain;
-}
-
-/** out[j] = clip (in[j] * side[j]) * gains[j]: the output gain gliding. */
-QM_HOT_LOOP void clipAndShape (double const* in, double const* side, double const* gains,
-                               double* out, std::size_t n, double t) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        out[j] = clip (in[j], side[j], t) * gains[j];
-}
-
 std::unique_ptr<FilteredSmoother<double>> makeGlide (double initialGain, double sampleRate)
 {
     return std::make_unique<FilteredSmoother<double>> (initialGain,
@@ -50,7 +27,8 @@ Amplifier::Amplifier (double initialGain, double sampleRate, std::size_t numChan
 
 Amplifier::Amplifier (std::unique_ptr<FilteredSmoother<double>> smoother, double initialGain,
                       std::size_t numChannels, std::size_t maxBlockSize)
-    : channelCount (numChannels)
+    : initialGain (initialGain)
+    , channelCount (numChannels)
     , glide (smoother.get())
     // The gain stage's own per-frame gains are never used: process steps the smoother itself.
     , outputGain (std::move (smoother), 0, initialGain)
@@ -67,6 +45,14 @@ void Amplifier::perform (Command const& command) noexcept
                 command);
 }
 
+void Amplifier::clear() noexcept
+{
+    // As a new amplifier given the current output gain: a glide to it from the initial gain.
+    auto const target = glide->getTarget();
+    glide->restart (initialGain);
+    glide->setTarget (target);
+}
+
 void Amplifier::process (ProcessingContext<double> context) noexcept
 {
     auto const n = context.numSamples;
@@ -77,9 +63,9 @@ void Amplifier::process (ProcessingContext<double> context) noexcept
         // At rest every frame gets the target, and the smoother does not move.
         auto const gain = glide->getTarget();
         for (std::size_t c = 0; c < channels; ++c)
-            clipAndScale (context.input->channel (c).data(),
-                          std::as_const (*context.sideChain).channel (c).data(),
-                          context.output->channel (c).data(), n, t, gain);
+            loops::clipAndScale (context.input->channel (c).data(),
+                                 std::as_const (*context.sideChain).channel (c).data(),
+                                 context.output->channel (c).data(), n, t, gain);
         return;
     }
     // One smoother step per frame, whatever the channel count.
@@ -87,8 +73,8 @@ void Amplifier::process (ProcessingContext<double> context) noexcept
     for (std::size_t j = 0; j < n; ++j)
         gains[j] = glide->progress();
     for (std::size_t c = 0; c < channels; ++c)
-        clipAndShape (context.input->channel (c).data(),
-                      std::as_const (*context.sideChain).channel (c).data(), gains,
-                      context.output->channel (c).data(), n, t);
+        loops::clipAndShape (context.input->channel (c).data(),
+                             std::as_const (*context.sideChain).channel (c).data(), gains,
+                             context.output->channel (c).data(), n, t);
 }
 } // namespace qm::dsp

@@ -46,6 +46,10 @@ public:
      * numSamples (at most the largest block) samples. */
     void process (ProcessingContext<double> context) noexcept override;
 
+    /** [audio thread] As after construction with the current settings: the output gain glides
+     * to its target from the initial gain again; the clip level stays. No allocation. */
+    void clear() noexcept;
+
     /** Linear clip level. */
     double getThreshold() const noexcept { return threshold; }
 
@@ -54,6 +58,7 @@ private:
                std::size_t numChannels, std::size_t maxBlockSize);
 
     double threshold = 1.0;
+    double initialGain;
     std::size_t channelCount;
     // The output gain's smoother, owned by outputGain. process steps it directly (no virtual
     // call per sample) and folds the clip and the gain into one pass, with the same products

@@ -1,15 +1,16 @@
 #include "src/dsp/Saturation.h"
 
-#include "src/dsp/HotLoop.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace qm::dsp
 {
-QM_HOT_LOOP void saturateLinked (IMultiChannelBuffer<double>& buffer, gsl::span<double> gains,
-                                 std::size_t n, double t, double drive) noexcept
+namespace
+{
+[[gnu::always_inline]] inline void saturateLinkedLoop (IMultiChannelBuffer<double>& buffer,
+                                                       gsl::span<double> gains, std::size_t n,
+                                                       double t, double drive) noexcept
 {
     auto const r = drive / t;
     auto const inverse = 1.0 / r;
@@ -36,4 +37,10 @@ QM_HOT_LOOP void saturateLinked (IMultiChannelBuffer<double>& buffer, gsl::span<
             samples[j] /= divisors[j];
     }
 }
+} // namespace
+
+QM_HOT_LOOP_DEFINE (saturateLinked, saturateLinkedLoop,
+                    (IMultiChannelBuffer<double> & buffer, gsl::span<double> gains, std::size_t n,
+                     double t, double drive),
+                    (buffer, gains, n, t, drive))
 } // namespace qm::dsp

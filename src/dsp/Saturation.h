@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cpu/HotLoop.h"
 #include "source/dsp/IMultiChannelBuffer.h"
 
 #include <gsl/span>
@@ -15,7 +16,8 @@ namespace qm::dsp
  * tanh u; at each sample every channel is divided by the loudest channel's divisor, which is
  * also raised into gains[j] (so gains must start at 1). Slope 1 at the threshold, tending to
  * 1/9; samples at or below the threshold pass unchanged. gains holds at least n entries.
+ * Also built as saturateLinkedBaseline and saturateLinkedV3, which give the same bits.
  */
-void saturateLinked (IMultiChannelBuffer<double>& buffer, gsl::span<double> gains, std::size_t n,
-                     double t, double drive) noexcept;
+QM_HOT_LOOP_DECLARE (saturateLinked, (IMultiChannelBuffer<double> & buffer, gsl::span<double> gains,
+                                      std::size_t n, double t, double drive));
 } // namespace qm::dsp

@@ -3,7 +3,7 @@
 #include "source/dsp/Detector.h"
 #include "src/Params.h"
 #include "src/dsp/Amplifier.h"
-#include "src/dsp/HotLoop.h"
+#include "src/dsp/ModelLoops.h"
 #include "src/dsp/Saturation.h"
 #include "source/utils/Overload.h"
 
@@ -19,22 +19,6 @@ namespace qm::dsp
 {
 namespace
 {
-/** frames[j] = {left[j], right[j]}. */
-QM_HOT_LOOP void interleave (double const* __restrict left, double const* __restrict right,
-                             SorrelOne::Frame* __restrict frames, std::size_t n) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        frames[j] = {left[j], right[j]};
-}
-
-/** values[j] *= factors[j]. */
-QM_HOT_LOOP void multiplyInPlace (double* __restrict values, double const* __restrict factors,
-                                  std::size_t n) noexcept
-{
-    for (std::size_t j = 0; j < n; ++j)
-        values[j] *= factors[j];
-}
-
 /** Input samples the converter's first resampler needs before its first output (0 when it has
  * no channels). */
 std::size_t inputLatency (SampleRateConverter const& converter) noexcept
@@ -99,6 +83,8 @@ SorrelOne::SorrelOne (double sampleRate, std::size_t numChannels, std::size_t ma
     auto detector = std::make_unique<Detector> (
         gainReduction, shortest, std::pair{shortest, lookahead}, 0, numChannels, maxOversampled);
     auto amplifier = std::make_unique<Amplifier> (1.0, rate, numChannels, maxOversampled);
+    detectorPart = detector.get();
+    amplifierPart = amplifier.get();
     limiter.emplace (std::move (detector), std::move (amplifier), numChannels, maxOversampled,
                      lookahead);
     latencySamples = (downLatency + lookahead) / factor + upLatency;
@@ -119,10 +105,13 @@ SorrelOne::SorrelOne (SorrelOne&& other) noexcept
     , limitedBuffer (std::move (other.limitedBuffer))
     , upsampledBuffer (std::move (other.upsampledBuffer))
     , limiter (std::move (other.limiter))
+    , detectorPart (other.detectorPart)
+    , amplifierPart (other.amplifierPart)
     , upsampler (std::move (other.upsampler))
     , downsampler (std::move (other.downsampler))
     , saturationDrive (other.saturationDrive.load())
     , threshold (other.threshold.load())
+    , outputGain (other.outputGain.load())
 {
 }
 
@@ -140,10 +129,13 @@ SorrelOne& SorrelOne::operator= (SorrelOne&& other) noexcept
     limitedBuffer = std::move (other.limitedBuffer);
     upsampledBuffer = std::move (other.upsampledBuffer);
     limiter = std::move (other.limiter);
+    detectorPart = other.detectorPart;
+    amplifierPart = other.amplifierPart;
     upsampler = std::move (other.upsampler);
     downsampler = std::move (other.downsampler);
     saturationDrive.store (other.saturationDrive.load());
     threshold.store (other.threshold.load());
+    outputGain.store (other.outputGain.load());
     return *this;
 }
 
@@ -155,11 +147,11 @@ void SorrelOne::push (Command const& command) noexcept
         return;
     }
     limiter->push (toLimiterCommand (command, factor));
+    // seq_cst: stores from several threads are ordered, the last one wins.
     if (auto const* t = std::get_if<SetThreshold<double>> (&command))
-    {
-        // seq_cst: stores from several threads are ordered, the last one wins.
         threshold.exchange (t->value);
-    }
+    if (auto const* g = std::get_if<SetOutputGain<double>> (&command))
+        outputGain.exchange (g->value);
 }
 
 void SorrelOne::perform (Command const& command) noexcept
@@ -173,9 +165,19 @@ void SorrelOne::perform (Command const& command) noexcept
     limiter->perform (toLimiterCommand (command, factor));
     if (auto const* t = std::get_if<SetThreshold<double>> (&command))
         threshold.exchange (t->value);
+    if (auto const* g = std::get_if<SetOutputGain<double>> (&command))
+        outputGain.exchange (g->value);
 }
 
-void SorrelOne::update() noexcept { limiter->update(); }
+void SorrelOne::update() noexcept
+{
+    limiter->update();
+    // A full queue drops what does not fit while no block runs; the ceiling must still follow
+    // the last value pushed from any thread. Both commands change nothing when they repeat the
+    // value in effect.
+    limiter->perform (SetThreshold<double>{threshold.load()});
+    limiter->perform (SetOutputGain<double>{outputGain.load()});
+}
 
 void SorrelOne::process (ProcessingContext<double> context) noexcept
 {
@@ -208,8 +210,23 @@ void SorrelOne::process (ProcessingContext<double> context) noexcept
     downsampler.process ({oversampled, &limitedBuffer, context.output, nullptr});
 
     if (! unityGains)
-        multiplyInPlace (gainReduction.get().data(), gains.data(), oversampled);
+        loops::multiplyInPlace (gainReduction.get().data(), gains.data(), oversampled);
     copyFrames (limitedBuffer, postLimiterSignal.get(), oversampled);
+}
+
+void SorrelOne::clear() noexcept
+{
+    upsampler.clear();
+    downsampler.clear();
+    for (auto* buffer : {&upsampledBuffer, &limitedBuffer})
+        for (std::size_t c = 0; c < buffer->numChannels(); ++c)
+            std::fill (buffer->channel (c).begin(), buffer->channel (c).end(), 0.0);
+    std::fill (saturationGain.begin(), saturationGain.end(), 1.0);
+    gainDelay->clear();
+    unityGainSamples = 0;
+    limiter->clearDelay();
+    detectorPart->clear();
+    amplifierPart->clear();
 }
 
 void SorrelOne::copyFrames (MultiChannelBuffer<double> const& source, std::vector<Frame>& frames,
@@ -218,7 +235,7 @@ void SorrelOne::copyFrames (MultiChannelBuffer<double> const& source, std::vecto
     if (source.numChannels() == 0)
         return;
     // A mono model shows its one channel on both sides.
-    interleave (source.channel (0).data(), source.channel (source.numChannels() > 1 ? 1 : 0).data(),
-                frames.data(), n);
+    loops::interleave (source.channel (0).data(),
+                       source.channel (source.numChannels() > 1 ? 1 : 0).data(), frames.data(), n);
 }
 } // namespace qm::dsp

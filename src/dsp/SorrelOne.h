@@ -16,6 +16,9 @@
 
 namespace qm::dsp
 {
+class Amplifier;
+class Detector;
+
 /**
  * The limiter model "Sorrel One": oversamples by the factor of the host rate, saturates softly
  * above the threshold (stereo-linked, optional), limits with look-ahead at the threshold, clips
@@ -57,7 +60,9 @@ public:
     /** [audio thread, or before processing starts] Applies the command at once. */
     void perform (Command const& command) noexcept override;
 
-    /** [audio thread] Once per block before process: the queued limiter commands take effect. */
+    /** [audio thread] Once per block before process: the queued limiter commands take effect,
+     * then the last threshold and output gain pushed from any thread (so a command dropped by a
+     * full queue, or performed out of order across threads, never leaves an older ceiling). */
     void update() noexcept override;
 
     /** [audio thread] numSamples host frames (at most the largest block); the input has the
@@ -82,6 +87,15 @@ public:
     /** The look-ahead limiter. */
     LookAheadLimiter<double, double> const& getLimiter() const noexcept { return *limiter; }
 
+    /**
+     * [audio thread, between blocks] Returns every history to its state after construction:
+     * the resamplers, the limiter's delay, peaks, release, smoothing and output-gain glide, the
+     * gain delay. The settings (attack, release, hold, threshold, output gain, saturation) and
+     * the queued commands stay. What follows comes out as from a new model given the same
+     * settings. No allocation, no lock.
+     */
+    void clear() noexcept;
+
 private:
     void copyFrames (MultiChannelBuffer<double> const& source, std::vector<Frame>& frames,
                      std::size_t n) const noexcept;
@@ -100,9 +114,14 @@ private:
     MultiChannelBuffer<double> limitedBuffer;
     MultiChannelBuffer<double> upsampledBuffer;
     std::optional<LookAheadLimiter<double, double>> limiter;
+    // The limiter's parts (owned by it), for clear.
+    Detector* detectorPart = nullptr;
+    Amplifier* amplifierPart = nullptr;
     SampleRateConverter upsampler;
     SampleRateConverter downsampler;
     std::atomic<double> saturationDrive{0.1};
     std::atomic<double> threshold{1.0};
+    // The last output gain pushed or performed (the amplifier starts at 1).
+    std::atomic<double> outputGain{1.0};
 };
 } // namespace qm::dsp

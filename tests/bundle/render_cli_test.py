@@ -3,8 +3,8 @@
 
 Runs the lumenfold-render tool on generated WAV files and checks its exit status,
 messages and output files: length, channels, rate, latency alignment (bypass gives
-the input back sample for sample) and the output ceiling of both gain modes; then
-the error cases (unknown option, missing file, 3-channel file, --out equal to the
+the input back sample for sample) and the output ceiling of both gain modes; what
+--out does with a device, a FIFO and two renders to one file; then the error cases (unknown option, missing file, 3-channel file, --out equal to the
 input, an out-of-range value, a bad bundle), which must exit non-zero with a
 message and leave the input untouched. Standard library only.
 """
@@ -13,10 +13,12 @@ import math
 import os
 import random
 import shutil
+import stat
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import wave
 
 TOOL, BUNDLE = sys.argv[1], sys.argv[2]
@@ -41,6 +43,16 @@ def write_pcm24(path, channels, rate, frames_fn, count):
                 v = max(-8388608, min(8388607, int(round(x * 8388607))))
                 data += struct.pack("<i", v)[:3]
         w.writeframes(bytes(data))
+
+
+def write_float(path, channels, rate, samples):
+    """samples: interleaved floats (NaN and infinities allowed)."""
+    data = struct.pack("<%df" % len(samples), *samples)
+    fmt = struct.pack("<HHIIHH", 3, channels, rate, rate * channels * 4, channels * 4, 32)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt)
+        f.write(b"data" + struct.pack("<I", len(data)) + data)
 
 
 def read_float_wav(path):
@@ -123,7 +135,12 @@ try:
         check(db(peak(frames)) <= -4.0 + 0.1, f"compensate ceiling: peak {db(peak(frames)):.2f} dBFS > -4")
         check(db(peak(frames)) >= -4.5, f"compensate ceiling not reached: {db(peak(frames)):.2f} dBFS")
         check("latency:" in so and "dBTP" in so and "dBFS" in so, f"report lacks latency/peaks: {so}")
-        check(not os.path.exists(out + ".partial"), "partial file left behind")
+        leftovers = [n for n in os.listdir(work) if n.startswith(".out.wav.")]
+        check(not leftovers, f"temporary files left behind: {leftovers}")
+        umask = os.umask(0)
+        os.umask(umask)
+        mode = stat.S_IMODE(os.stat(out).st_mode)
+        check(mode == 0o666 & ~umask, f"new output has mode {oct(mode)}, not {oct(0o666 & ~umask)}")
 
     # 2. Normalize mode: ceiling = normalize, whatever the threshold.
     rc, so, se = run(src, "--bundle", BUNDLE, "--gain-mode", "normalize", "--threshold", "-12",
@@ -163,7 +180,77 @@ try:
         check(db(peak(frames)) <= -1.0 + 0.1, f"demo peak {db(peak(frames)):.2f} dBFS above the default ceiling")
         check("rendered" in se, f"no final progress line: {se}")
 
-    # 6. Errors: a non-zero exit and a message naming the fault; the input stays intact.
+    # 6. What -o names decides how it is written: a device or a FIFO is written into, never
+    # replaced by a regular file; two renders to one regular file each replace it whole.
+    reference = os.path.join(work, "reference.wav")
+    rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--threshold", "-6", "--out", reference)
+    check(rc == 0, f"reference render exit {rc}: {se}")
+    if os.access("/dev/null", os.W_OK):
+        rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--out", "/dev/null")
+        check(rc == 0, f"render to /dev/null exit {rc}: {se}")
+        check(stat.S_ISCHR(os.stat("/dev/null").st_mode), "/dev/null is no longer a device")
+    fifo = os.path.join(work, "stream.fifo")
+    os.mkfifo(fifo)
+    streamed = []
+    # A daemon: should the tool never open the FIFO, the reader must not keep the test alive.
+    reader = threading.Thread(target=lambda: streamed.append(open(fifo, "rb").read()), daemon=True)
+    reader.start()
+    rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--threshold", "-6", "--out", fifo)
+    reader.join(timeout=240)
+    check(rc == 0, f"render into a FIFO exit {rc}: {se}")
+    check(stat.S_ISFIFO(os.stat(fifo).st_mode), "the FIFO was replaced")
+    with open(reference, "rb") as f:
+        check(streamed == [f.read()], "the FIFO did not carry the rendered file")
+
+    other = os.path.join(work, "other.wav")
+    rc, so, se = run(src, "--bundle", BUNDLE, "-q", "--threshold", "-12", "--out", other)
+    check(rc == 0, f"second reference render exit {rc}: {se}")
+    shared = os.path.join(work, "shared.wav")
+    runs = [subprocess.Popen([TOOL, src, "--bundle", BUNDLE, "-q", "--threshold", t, "--out", shared],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            for t in ("-6", "-12")]
+    codes = [p.wait(timeout=240) for p in runs]
+    check(codes == [0, 0], f"concurrent renders exit {codes}")
+    check(digest(shared) in (digest(reference), digest(other)),
+          "two renders to one output left a mixture of both")
+    leftovers = [n for n in os.listdir(work) if n.startswith(".shared.wav.")]
+    check(not leftovers, f"temporary files left behind: {leftovers}")
+
+    # 7. NaN and infinity in the input: counted and reported, and the output is all finite.
+    for bad in (math.nan, math.inf):
+        tone = [0.9 * math.sin(2 * math.pi * 997 * i / 48000) for i in range(2 * 48000)]
+        interleaved = [v for x in tone for v in (x, x)]
+        interleaved[2 * 1000] = bad
+        interleaved[2 * 2000 + 1] = -bad
+        spiked = os.path.join(work, "spiked.wav")
+        write_float(spiked, 2, 48000, interleaved)
+        rc, so, se = run(spiked, "--bundle", BUNDLE, "-q", "--out", out)
+        check(rc == 0, f"render of {bad} exit {rc}: {se}")
+        check("non-finite:  2 input samples" in so, f"{bad}: count not reported: {so}")
+        if rc == 0:
+            _, _, frames = read_float_wav(out)
+            check(all(math.isfinite(v) for c in frames for v in c), f"{bad}: non-finite output")
+            check("inf" not in so.split("input peak:")[1].split("\n")[0],
+                  f"{bad}: input peak not measured as the plug-in sees it: {so}")
+
+    # 8. A tone that fades deep into the subnormal range of 32-bit floats: no subnormal float
+    # in the output.
+    smallest_normal = 1.1754943508222875e-38
+    fading = [0.5 * math.exp(-i / 48000 * 40) * math.sin(2 * math.pi * 440 * i / 48000)
+              for i in range(3 * 48000)]
+    tail = os.path.join(work, "tail.wav")
+    write_float(tail, 2, 48000, [v for x in fading for v in (x, -x)])
+    _, _, written = read_float_wav(tail)
+    check(sum(1 for c in written for v in c if 0 < abs(v) < smallest_normal) > 10000,
+          "the fading input does not reach the subnormal range")
+    rc, so, se = run(tail, "--bundle", BUNDLE, "-q", "--out", out)
+    check(rc == 0, f"render of the fading tone exit {rc}: {se}")
+    if rc == 0:
+        _, _, frames = read_float_wav(out)
+        subnormal = sum(1 for c in frames for v in c if 0 < abs(v) < smallest_normal)
+        check(subnormal == 0, f"{subnormal} subnormal floats in the output")
+
+    # 9. Errors: a non-zero exit and a message naming the fault; the input stays intact.
     relative_same = os.path.relpath(src)
     not_audio = os.path.join(work, "notes.wav")
     with open(not_audio, "w") as f:

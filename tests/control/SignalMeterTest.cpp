@@ -132,23 +132,20 @@ TEST_F (MeterTest, SingleReadoutShowsTheHigherMarkerAndBarsShowTheLevel)
         << "the marker line on the level";
 }
 
-TEST_F (MeterTest, MorePendingFramesThanTheRingHoldsRunOnlyTheNewest)
+TEST_F (MeterTest, AFeedLeftUndrainedHoldsItsCapacityAndTheMeterMeasuresWhatItHeld)
 {
     Meter* meter = make (IRECT (32, 96, 64, 352));
     meter->setRiseRate (1e6);
-    // The queue's room, found on a feed of the same capacity.
-    DisplayInterface<2> probe{100, {0.0, 0.0}};
-    std::size_t room = 0;
-    while (probe.offer ({0.0, 0.0}))
-        ++room;
-    ASSERT_GT (room, 100u) << "the queue has room beyond the ring";
-    // Loud frames first, then as many quiet ones as the ring holds: the loud ones drop out.
-    EXPECT_EQ (offer (room - 100, 1.0, 1.0), room - 100);
-    EXPECT_EQ (offer (100, 0.25, 0.25), 100u);
-    ASSERT_GT (feed.getPending(), feed.size());
+    // Quiet frames up to the feed's capacity, then loud ones that find it full and are lost.
+    const std::size_t capacity = feed.size();
+    EXPECT_EQ (offer (capacity, 0.25, 0.25), capacity);
+    EXPECT_EQ (offer (10, 1.0, 1.0), 0u) << "a full feed drops the frame";
+    EXPECT_EQ (feed.getPending(), capacity);
     redraw();
     EXPECT_EQ (feed.getPending(), 0u) << "everything drained";
-    EXPECT_DOUBLE_EQ (meter->getPeakHold (0), 0.25) << "only the ring's frames were measured";
+    EXPECT_DOUBLE_EQ (meter->getPeakHold (0), 0.25)
+        << "only the frames the feed held were measured";
+    EXPECT_EQ (offer (1, 0.5, 0.5), 1u) << "room again after the drain";
 }
 
 TEST_F (MeterTest, AHiddenMeterLeavesItsFeedAlone)

@@ -4,17 +4,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <string>
+
 using qm::design::color::Palette;
+
+namespace
+{
+// The theme table as the product defines it: label, hue, chroma, tone, dark.
+struct ThemeRow
+{
+    char const* label;
+    double hue, chroma, tone;
+    bool dark;
+};
+
+constexpr ThemeRow Rows[] = {
+    {"blue", 235, 75, 75, false},       {"orange", 60, 75, 75, false},
+    {"green", 148, 75, 75, false},      {"pink", 355, 75, 75, false},
+    {"blue (dark)", 228, 75, 45, true}, {"purple (dark)", 326, 75, 45, true},
+    {"teal (dark)", 194, 75, 45, true}, {"red (dark)", 32, 75, 45, true},
+    {"gold (dark)", 96, 75, 45, true},
+};
+
+// The nearest difference of two hues in degrees, 0 to 180.
+double hueDistance (double a, double b)
+{
+    auto const d = std::fmod (std::abs (a - b), 360.0);
+    return d > 180.0 ? 360.0 - d : d;
+}
+} // namespace
 
 TEST (Themes, NineThemesBuiltFromTheirHctSeeds)
 {
-    ASSERT_EQ (qm::params::Themes.size(), 9u);
-    for (size_t i = 0; i < qm::params::ThemeCount; ++i)
+    ASSERT_EQ (qm::params::Themes.size(), std::size (Rows));
+    for (std::size_t i = 0; i < std::size (Rows); ++i)
     {
-        const auto& seed = qm::params::ThemeSeeds[i];
-        const auto argb = material_color_utilities::Hct (seed.hue, seed.chroma, seed.tone).ToInt();
-        EXPECT_EQ (qm::params::Themes[i], Palette (argb, seed.dark)) << "theme " << i;
-        EXPECT_EQ (qm::params::Themes[i].dark, seed.dark) << "theme " << i;
+        auto const& row = Rows[i];
+        auto const argb = material_color_utilities::Hct (row.hue, row.chroma, row.tone).ToInt();
+        EXPECT_EQ (qm::params::Themes[i], Palette (argb, row.dark)) << row.label;
+        EXPECT_EQ (qm::params::Themes[i].dark, row.dark) << row.label;
     }
 }
 
@@ -31,16 +61,29 @@ TEST (Themes, FirstIsLightBlueAndLastIsDarkGold)
 
 TEST (Themes, SeedsKeepTheirHueAndTone)
 {
-    for (const auto& seed : qm::params::ThemeSeeds)
+    // The seed colour of each theme, fitted into sRGB (which may lower its chroma), keeps the
+    // hue and the tone of its row, and its palette is built on that hue.
+    for (std::size_t i = 0; i < std::size (Rows); ++i)
     {
-        const material_color_utilities::Hct hct (qm::params::themeSeedArgb (seed));
-        EXPECT_NEAR (hct.get_hue(), seed.hue, 2.0);
-        EXPECT_NEAR (hct.get_tone(), seed.tone, 0.5);
+        auto const& row = Rows[i];
+        auto const seed = qm::params::themeSeedArgb ({row.hue, row.chroma, row.tone, row.dark});
+        material_color_utilities::Hct const hct (seed);
+        EXPECT_LT (hueDistance (hct.get_hue(), row.hue), 2.0) << row.label;
+        EXPECT_NEAR (hct.get_tone(), row.tone, 0.5) << row.label;
+        EXPECT_LT (hueDistance (qm::params::Themes[i].seedPalette.get_hue(), row.hue), 2.0)
+            << row.label;
     }
 }
 
 TEST (Themes, OneThemePerLabel)
 {
-    EXPECT_EQ (qm::params::ThemeLabels.size(), qm::params::Themes.size());
-    EXPECT_EQ (qm::params::ThemeSeeds.size(), qm::params::Themes.size());
+    // Label i names theme i, and no two labels lead to the same palette.
+    ASSERT_EQ (qm::params::ThemeLabels.size(), std::size (Rows));
+    for (std::size_t i = 0; i < std::size (Rows); ++i)
+    {
+        EXPECT_EQ (std::string (qm::params::ThemeLabels[i]), Rows[i].label) << i;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE (qm::params::Themes[i] == qm::params::Themes[j])
+                << Rows[i].label << " and " << Rows[j].label << " share a palette";
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <type_traits>
@@ -113,22 +114,23 @@ TEST (CommandQueue, EmptyCommandIsQueuedAndPerformed)
 
 TEST (CommandQueue, OneDrainTakesAtMost1024AndLeavesTheRestForTheNext)
 {
-    // Two producers, so that more commands wait than one drain takes.
+    // Two producers, so that more commands wait than one drain takes. A channel's delay sets
+    // that channel only, so no command here replaces another.
     CommandQueue<DelayCommand> queue (4 * CommandQueueCapacity);
     CommandStaging<DelayCommand> staging{};
     std::thread other (
         [&]
         {
             for (std::size_t i = 0; i < 1000; ++i)
-                ASSERT_TRUE (enqueueCommand (queue, DelayCommand{SetDelaySamples{i}}));
+                ASSERT_TRUE (enqueueCommand (queue, DelayCommand{SetChannelDelaySamples{0, i}}));
         });
     other.join();
     for (std::size_t i = 1000; i < 1500; ++i)
-        ASSERT_TRUE (enqueueCommand (queue, DelayCommand{SetDelaySamples{i}}));
+        ASSERT_TRUE (enqueueCommand (queue, DelayCommand{SetChannelDelaySamples{1, i}}));
 
     std::vector<std::size_t> seen;
     seen.reserve (1500);
-    auto record = [&] (DelayCommand const& c) { seen.push_back (std::get<0> (c).samples); };
+    auto record = [&] (DelayCommand const& c) { seen.push_back (std::get<1> (c).samples); };
     EXPECT_EQ (drainCommands (queue, staging, record), 1024u);
     EXPECT_EQ (drainCommands (queue, staging, record), 476u);
     EXPECT_EQ (drainCommands (queue, staging, record), 0u);
@@ -145,6 +147,77 @@ TEST (CommandQueue, OneDrainTakesAtMost1024AndLeavesTheRestForTheNext)
         EXPECT_EQ (first[i], i);
     for (std::size_t i = 0; i < second.size(); ++i)
         EXPECT_EQ (second[i], 1000 + i);
+}
+
+// The queue itself keeps only each thread's order; a value set from one thread and then set
+// again from another must end with the second, whichever thread pushed first.
+TEST (CommandQueue, CommandsOfSeveralThreadsArePerformedInPushOrder)
+{
+    for (bool otherFirst : {false, true})
+    {
+        SCOPED_TRACE (otherFirst);
+        RecordingBlock block;
+        std::vector<double> pushed;
+        auto pushFromOther = [&] (double value)
+        {
+            std::thread ([&] { block.push (SetOutputGain<double>{value}); }).join();
+            pushed.push_back (value);
+        };
+        auto pushHere = [&] (double value)
+        {
+            block.push (SetOutputGain<double>{value});
+            pushed.push_back (value);
+        };
+        // Both threads registered as producers, then interleaved pushes.
+        for (double value : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0})
+        {
+            if ((value == 1.0 || value == 3.0 || value == 6.0) == otherFirst)
+                pushFromOther (value);
+            else
+                pushHere (value);
+        }
+        block.update();
+        std::vector<double> performed;
+        for (auto const& command : block.performed)
+            performed.push_back (std::get<SetOutputGain<double>> (command).value);
+        EXPECT_EQ (performed, pushed);
+    }
+}
+
+// Commands that wait behind a full drain while a newer one of the same record is performed are
+// superseded by it: what is performed keeps the push order and ends with the newest value.
+TEST (CommandQueue, ACommandLeftBehindANewerOneOfItsRecordIsDropped)
+{
+    CommandQueue<DelayCommand> queue (4 * CommandQueueCapacity);
+    CommandStaging<DelayCommand> staging{};
+    std::thread (
+        [&]
+        {
+            for (std::size_t i = 0; i < 1000; ++i)
+                ASSERT_TRUE (enqueueCommand (queue, DelayCommand{SetDelaySamples{i}}));
+        })
+        .join();
+    for (std::size_t i = 1000; i < 1500; ++i)
+        ASSERT_TRUE (enqueueCommand (queue, DelayCommand{SetDelaySamples{i}}));
+    // Clearing is an action, never superseded.
+    ASSERT_TRUE (enqueueCommand (queue, DelayCommand{ClearBuffers{}}));
+
+    std::vector<std::size_t> delays;
+    std::size_t clears = 0;
+    auto record = [&] (DelayCommand const& c)
+    {
+        if (auto const* d = std::get_if<SetDelaySamples> (&c))
+            delays.push_back (d->samples);
+        else
+            ++clears;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE (drainCommands (queue, staging, record), CommandQueueCapacity);
+    EXPECT_EQ (clears, 1u);
+    ASSERT_FALSE (delays.empty());
+    EXPECT_EQ (delays.back(), 1499u);
+    EXPECT_TRUE (std::is_sorted (delays.begin(), delays.end()));
+    EXPECT_EQ (std::adjacent_find (delays.begin(), delays.end()), delays.end());
 }
 
 TEST (CommandQueue, CommandPushedIntoAFullQueueIsDroppedAndNeverPerformed)

@@ -11,6 +11,10 @@
 #include <stdexcept>
 #include <thread>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace lftest
 {
 struct ChangeRecord
@@ -63,6 +67,9 @@ public:
             throw std::bad_alloc();
         }
         blockCalls.fetch_add (1);
+#if defined(__SSE__)
+        controlWordInBlock.store (_mm_getcsr());
+#endif
         maxFrames = std::max (maxFrames, nFrames);
         connectedIn = NChannelsConnected (iplug::kInput);
         connectedOut = NChannelsConnected (iplug::kOutput);
@@ -120,6 +127,8 @@ public:
     std::atomic<double> gainLinear{1.0};
     std::atomic<int> blockCalls{0};
     std::atomic<int> resets{0};
+    /** The SSE control and status register as the last block saw it. */
+    std::atomic<unsigned> controlWordInBlock{0};
     int maxFrames = 0;
     int connectedIn = -1;
     int connectedOut = -1;

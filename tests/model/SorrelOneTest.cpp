@@ -252,17 +252,36 @@ TEST (SorrelOne, CommandsFromAnotherThreadTakeEffectAtTheNextBlockScaledByTheFac
     EXPECT_EQ (rig.detector().getThreshold(), 0.25);
 }
 
-// The threshold is stored outside the queue: with the queue full it still moves the
-// saturation's knee, while the limiter keeps its old threshold.
-TEST (SorrelOne, ThresholdPushedIntoAFullQueueStillReachesTheSaturation)
+// The threshold and the output gain are also stored outside the queue: pushed into a full
+// queue (edits while no block runs), the last ones still set the ceiling at the next block.
+TEST (SorrelOne, CeilingPushedIntoAFullQueueStillTakesEffect)
 {
     ModelRig rig (48000.0, 64);
     for (int i = 0; i < 1024; ++i)
         rig.model.push (std::monostate{});
-    rig.model.push (qm::dsp::SetThreshold<double>{0.3});
-    EXPECT_EQ (rig.model.getThreshold(), 0.3);
-    rig.run (std::vector<double> (64, 0.0), std::vector<double> (64, 0.0), 64);
-    EXPECT_EQ (rig.detector().getThreshold(), 1.0);
+    for (int i = 1; i <= 200; ++i)
+    {
+        rig.model.push (qm::dsp::SetThreshold<double>{0.3 + 0.001 * i});
+        rig.model.push (qm::dsp::SetOutputGain<double>{1.0 + 0.001 * i});
+    }
+    EXPECT_EQ (rig.model.getThreshold(), 0.5);
+    EXPECT_EQ (rig.detector().getThreshold(), 1.0); // nothing performed before the next block
+
+    auto const sine = [] (std::size_t n)
+    {
+        std::vector<double> v (n);
+        for (std::size_t i = 0; i < n; ++i)
+            v[i] = 2.0 * std::sin (2.0 * 3.141592653589793 * 997.0 * double (i) / 48000.0);
+        return v;
+    };
+    auto const input = sine (24000);
+    auto const out = rig.run (input, input, 64);
+    EXPECT_EQ (rig.detector().getThreshold(), 0.5);
+    // Ceiling 0.5 x 1.2 once the output gain's glide is over.
+    auto const peak = std::abs (*std::max_element (out[0].begin() + 12000, out[0].end(),
+                                                   [] (double a, double b)
+                                                   { return std::abs (a) < std::abs (b); }));
+    EXPECT_NEAR (20.0 * std::log10 (peak), 20.0 * std::log10 (0.6), 0.1);
 }
 
 // Before the host sets up processing the plug-in builds its model for blocks of 0 frames.
@@ -427,3 +446,36 @@ TEST (SorrelOne, OutputAfterAnyLongSilenceIsBitIdentical)
             ASSERT_EQ (render (silence), reference) << rate << " Hz, " << silence << " silent";
     }
 }
+
+namespace
+{
+// Cleared in place between two blocks (a host restarting processing), a model renders what a
+// new one with the same settings renders, from its first block on, and allocates nothing.
+TEST (SorrelOne, ClearedModelRendersLikeANewOneWithTheSameSettings)
+{
+    auto const left = loudMaterial (9000, 0.5, 41);
+    auto const right = loudMaterial (9000, 0.5, 42);
+    auto configure = [] (SorrelOne& model)
+    {
+        model.perform (qm::dsp::SetThreshold<double>{0.4});
+        model.perform (qm::dsp::SetOutputGain<double>{1.3});
+        model.perform (qm::dsp::SaturationAmount{0.3});
+        model.perform (qm::dsp::SetAttackSamples{100});
+        model.perform (qm::dsp::SetReleaseSamples{2400});
+        model.perform (qm::dsp::SetHoldSamples{40});
+    };
+    for (double rate : {32000.0, 44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        ModelRig used (rate, 512);
+        configure (used.model);
+        used.run (loudMaterial (7777, 0.7, 43), loudMaterial (7777, 0.7, 44), 300);
+        qm::test::AllocationScope scope;
+        used.model.clear();
+        EXPECT_EQ (scope.count(), 0u) << rate;
+
+        ModelRig fresh (rate, 512);
+        configure (fresh.model);
+        ASSERT_EQ (used.run (left, right, 512), fresh.run (left, right, 512)) << rate << " Hz";
+    }
+}
+} // namespace

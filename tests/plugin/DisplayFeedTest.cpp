@@ -82,12 +82,11 @@ TEST (DisplayFeed, DisplayValueFeedsExactlyItsSamplesOldestFirst)
 TEST (DisplayFeed, FullQueueDropsFramesWithoutCountingThem)
 {
     DisplayInterface<1> feed (4, {1.0});
-    // The queue reserves whole blocks, so its room is at least the capacity; offer far more.
+    // The feed holds at most its capacity; offer far more.
     std::size_t accepted = 0;
     for (int i = 0; i < 10000; ++i)
         accepted += feed.offer ({double (i)}) ? 1 : 0;
-    EXPECT_GE (accepted, 4u);
-    EXPECT_LT (accepted, 10000u);
+    EXPECT_EQ (accepted, 4u);
     EXPECT_EQ (feed.getPending(), accepted);
     EXPECT_EQ (feed.drain (4, 1), accepted);
     EXPECT_EQ (feed.getPending(), 0u);
@@ -112,6 +111,66 @@ TEST (DisplayFeed, ResetDiscardsQueuedFramesAndRefillsTheRing)
     feed.offer ({2.0, 3.0});
     EXPECT_EQ (feed.drain (1, 1), 1u);
     EXPECT_EQ (feed.frameAt (31), (std::array<double, 2>{2.0, 3.0}));
+
+    // A reset to the same capacity does the same.
+    for (int i = 0; i < 40; ++i)
+        feed.offer ({4.0, 4.0});
+    feed.reset (32);
+    EXPECT_EQ (feed.getPending(), 0u);
+    EXPECT_EQ (feed.drain (16, 2), 0u);
+    for (std::size_t i = 0; i < 32; ++i)
+        EXPECT_EQ (feed.frameAt (i), (std::array<double, 2>{0.0, 0.0}));
+    std::vector<std::array<double, 2>> frames (40, {5.0, 6.0});
+    EXPECT_EQ (feed.offer (frames.data(), frames.size()), 32u);
+    EXPECT_EQ (feed.drain (32, 1), 32u);
+    EXPECT_EQ (feed.frameAt (0), (std::array<double, 2>{5.0, 6.0}));
+}
+
+TEST (DisplayFeed, BulkOffersQueueInOrderHoldAtMostTheCapacityAndDropTheRest)
+{
+    DisplayInterface<2> feed (100, {0.0, 0.0});
+    std::vector<std::array<double, 2>> frames;
+    for (int i = 1; i <= 150; ++i)
+        frames.push_back ({double (i), -double (i)});
+    EXPECT_EQ (feed.offer (frames.data(), 60), 60u);
+    EXPECT_EQ (feed.offer (frames.data() + 60, 90), 40u); // room for 40 more, 50 dropped
+    EXPECT_EQ (feed.getPending(), 100u);
+    EXPECT_FALSE (feed.offer (frames[0]));
+    EXPECT_EQ (feed.offer (frames.data(), 10), 0u);
+
+    EXPECT_EQ (feed.drain (100, 1), 100u);
+    for (std::size_t i = 0; i < 100; ++i)
+        ASSERT_EQ (feed.frameAt (i), frames[i]) << i;
+    // Drained frames make room again, for single and bulk offers alike.
+    EXPECT_TRUE (feed.offer (frames[100]));
+    EXPECT_EQ (feed.offer (frames.data() + 101, 49), 49u);
+    EXPECT_EQ (feed.drain (50, 1), 50u);
+    EXPECT_EQ (feed.frameAt (99), frames[149]);
+
+    // A one-channel feed takes its frames from plain samples.
+    DisplayInterface<1> reduction (8, {1.0});
+    double const gains[] = {0.5, 0.25, 0.125};
+    EXPECT_EQ (reduction.offer (gains, 3), 3u);
+    EXPECT_EQ (reduction.drain (3, 1), 3u);
+    EXPECT_EQ (reduction.frameAt (7)[0], 0.125);
+    EXPECT_EQ (reduction.frameAt (5)[0], 0.5);
+}
+
+TEST (DisplayFeed, UndrainedFeedAcceptsExactlyItsCapacity)
+{
+    for (std::size_t capacity : {1u, 31u, 32u, 33u, 1000u, 48000u})
+    {
+        DisplayInterface<1> single (capacity, {1.0});
+        std::size_t accepted = 0;
+        for (std::size_t i = 0; i < capacity + 100; ++i)
+            accepted += single.offer ({double (i)}) ? 1 : 0;
+        EXPECT_EQ (accepted, capacity);
+
+        DisplayInterface<2> bulk (capacity, {0.0, 0.0});
+        std::vector<std::array<double, 2>> frames (capacity + 100);
+        EXPECT_EQ (bulk.offer (frames.data(), frames.size()), capacity);
+        EXPECT_EQ (bulk.getPending(), capacity);
+    }
 }
 
 TEST (DisplayFeed, ReadWindowNeverLeavesTheRing)

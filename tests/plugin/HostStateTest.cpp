@@ -117,7 +117,7 @@ TEST (HostState, ParameterNamesAreTheStoredNames)
     ASSERT_EQ (static_cast<std::size_t> (Lumenfold::NumParams), qm::state::ParameterCount);
     for (int i = 0; i < Lumenfold::NumParams; ++i)
         EXPECT_EQ (host->GetParam (i)->GetName(),
-                   std::string (qm::state::ParameterNames[static_cast<std::size_t> (i)]));
+                   std::string (qm::params::Parameters[static_cast<std::size_t> (i)].name));
 }
 
 struct RestoreCase

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -152,10 +154,29 @@ TEST (Reset, MainThreadWorkDuringResetsIsHandedOverSafely)
     done = true;
     mainThread.join();
 
-    // The last recall put the current threshold into effect.
+    // A last reset with the main thread's work over: its recall puts the threshold the parameter
+    // holds now into the new model...
+    host.start (48000.0, 256);
+    auto const threshold = host->GetParam (qm::Lumenfold::ParamThreshold)->Value();
+    auto const linear = std::pow (10.0, 0.05 * threshold);
+    EXPECT_EQ (host->getLimiter (0).getThreshold(), linear) << threshold << " dB";
     EXPECT_EQ (host->getLatencySamples(), host->getLatencyForLimiter (0));
-    std::vector<double> left (128, 0.2), right (128, 0.2);
-    EXPECT_EQ (host.process (left, right), Steinberg::kResultOk);
+    // ...and limits at it: a sine 6 dB over full scale comes out at the threshold (compensate
+    // mode, compensate 0 dB), once the output gain's glide is over.
+    auto const rate = host->getSampleRate();
+    double peak = 0.0;
+    for (std::size_t start = 0; start < static_cast<std::size_t> (0.5 * rate); start += 128)
+    {
+        std::vector<double> left (128), right (128);
+        for (std::size_t i = 0; i < 128; ++i)
+            left[i] = right[i] = 2.0 * std::sin (2.0 * 3.141592653589793 * 997.0 *
+                                                 static_cast<double> (start + i) / rate);
+        ASSERT_EQ (host.process (left, right), Steinberg::kResultOk);
+        if (start > static_cast<std::size_t> (0.25 * rate))
+            for (auto x : left)
+                peak = std::max (peak, std::abs (x));
+    }
+    EXPECT_NEAR (20.0 * std::log10 (peak), threshold, 0.1);
 }
 
 TEST (SettingsAdoption, ConstructionAdoptsOnlyAValidRecordAndTheMacros)
@@ -183,6 +204,9 @@ TEST (SettingsAdoption, ConstructionAdoptsOnlyAValidRecordAndTheMacros)
              "automation":{"Sr1:preserve":"x","Sr1:saturate":30}})",
          7, 50, 0},
         {R"({"version":65537,"settings":{"theme_selection":8}} extra)", 0, 50, 0},
+        {R"({"version":-2.5,"settings":{"theme_selection":2},
+             "automation":{"Sr1:preserve":30,"Sr1:saturate":40}})",
+         2, 30, 40},
     };
     for (auto const& c : cases)
     {

@@ -102,6 +102,27 @@ TEST_P (ResamplerRatio, BlockLengthsDoNotChangeTheOutput)
         ASSERT_NEAR (result[i], expected[i], 1e-13) << "sample " << i;
 }
 
+// A host that restarts processing gets a resampler that forgets everything it held, in
+// place: what follows comes out as from a new one, in its first blocks too.
+TEST_P (ResamplerRatio, ClearedResamplerRendersLikeANewOne)
+{
+    const auto [source, destination] = GetParam();
+    const auto before = noise (9001, 31);
+    const auto after = noise (6000, 32);
+    for (double band : {1.0, 12.5})
+    {
+        r8b::CDSPResampler used (source, destination, 512, band, 184.48);
+        r8b::CDSPResampler fresh (source, destination, 512, band, 184.48);
+        r8btest::runInBlocks (used, before, 512, 37);
+        qm::test::AllocationScope scope;
+        used.clear();
+        EXPECT_EQ (scope.count(), 0u);
+        EXPECT_EQ (r8btest::runInBlocks (used, after, 512, 64),
+                   r8btest::runInBlocks (fresh, after, 512, 64))
+            << band << " %";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (ModelRatios, ResamplerRatio, ::testing::ValuesIn (Ratios));
 
 TEST (Resampler, EqualRatesPassSamplesThroughWithoutDelay)

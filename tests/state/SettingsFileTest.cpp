@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -185,4 +186,72 @@ TEST (SettingsFile, LoadFailsForMissingFileAndTrailingText)
 
     writeText (home.settingsFolder() / "Default.json", "  {\"version\":1,\"settings\":{}}\n\n");
     EXPECT_EQ (qm::state::loadStateJsonFromDisk()["version"].get<int>(), 1);
+}
+
+namespace
+{
+void expectOpenError (char const* what)
+{
+    try
+    {
+        qm::state::loadStateJsonFromDisk();
+        ADD_FAILURE() << what << " must be refused";
+    }
+    catch (std::runtime_error const& e)
+    {
+        EXPECT_STREQ (e.what(), "could not open file...") << what;
+    }
+}
+} // namespace
+
+TEST (SettingsFile, LoadRefusesAnythingButARegularFileWithoutBlocking)
+{
+    // Opening a FIFO for reading would wait for a writer forever: turn such a hang into a
+    // failure of this test instead of a stuck suite.
+    ::alarm (60);
+    qm::test::TempHome home;
+    auto const file = home.settingsFolder() / "Default.json";
+    fs::create_directories (home.settingsFolder());
+
+    ASSERT_EQ (::mkfifo (file.c_str(), 0600), 0);
+    expectOpenError ("a FIFO");
+    fs::remove (file);
+
+    auto const fifo = home.path() / "elsewhere.fifo";
+    ASSERT_EQ (::mkfifo (fifo.c_str(), 0600), 0);
+    fs::create_symlink (fifo, file);
+    expectOpenError ("a symbolic link to a FIFO");
+    fs::remove (file);
+
+    fs::create_symlink ("/dev/zero", file);
+    expectOpenError ("a character device");
+    fs::remove (file);
+
+    fs::create_directories (file);
+    expectOpenError ("a folder");
+    fs::remove (file);
+
+    // A link to a regular file is read as that file.
+    writeText (home.path() / "real.json", R"({"version":1,"settings":{"theme_selection":6}})");
+    fs::create_symlink (home.path() / "real.json", file);
+    EXPECT_EQ (qm::state::loadStateJsonFromDisk()["settings"]["theme_selection"].get<int>(), 6);
+    ::alarm (0);
+}
+
+TEST (SettingsFile, LoadRefusesAFileLargerThanOneMebibyte)
+{
+    qm::test::TempHome home;
+    auto const file = home.settingsFolder() / "Default.json";
+    // A valid document padded with white space to an exact size.
+    auto const document = std::string (R"({"version":1,"settings":{"theme_selection":5}})");
+    auto const sized = [&] (std::size_t bytes)
+    { return document + std::string (bytes - document.size(), ' '); };
+
+    writeText (file, sized (std::size_t{1} << 20));
+    EXPECT_EQ (qm::state::loadStateJsonFromDisk()["settings"]["theme_selection"].get<int>(), 5);
+
+    writeText (file, sized ((std::size_t{1} << 20) + 1));
+    expectOpenError ("one byte over 1 MiB");
+    writeText (file, sized (std::size_t{100} << 20));
+    expectOpenError ("100 MiB");
 }

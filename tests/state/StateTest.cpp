@@ -128,11 +128,29 @@ TEST (StateJson, NumbersThatDoNotFitTheirFieldFailValidation)
         {R"({"version":1,"settings":{},"internal":{"gain_mode":1}})", true},
         {R"({"version":1,"settings":{},"internal":{"gain_mode":1.5}})", false},
         {R"({"version":1,"settings":{},"internal":{"gain_mode":7}})", false},
-        {R"({"version":-1,"settings":{}})", false},
-        {R"({"version":65537.5,"settings":{}})", false},
     };
     for (auto const& c : cases)
         EXPECT_EQ (qm::state::fromJson (json::parse (c.text)).validate(), c.valid) << c.text;
 
     EXPECT_EQ (qm::state::fromJson (json::parse (cases[0].text)).themeSelection.load(), 1);
+}
+
+TEST (StateJson, AnyNumberAsVersionKeepsTheRecord)
+{
+    // The version is required and must be a number (or a boolean), but its value decides
+    // nothing: the selections of the document are adopted whatever it says.
+    for (auto const* version : {"-1", "65537.5", "0.5", "-0.5", "1e30", "4294967296", "true"})
+    {
+        auto const text = std::string (R"({"version":)") + version +
+                          R"(,"settings":{"theme_selection":4,"scale_selection":1}})";
+        auto const record = qm::state::fromJson (json::parse (text));
+        EXPECT_TRUE (record.validate()) << text;
+        EXPECT_EQ (record.themeSelection.load(), 4) << text;
+        EXPECT_EQ (record.scaleSelection.load(), 1) << text;
+    }
+    for (auto const* version : {"null", "[1]", "{}"})
+    {
+        auto const text = std::string (R"({"version":)") + version + R"(,"settings":{}})";
+        EXPECT_THROW (qm::state::fromJson (json::parse (text)), json::type_error) << text;
+    }
 }

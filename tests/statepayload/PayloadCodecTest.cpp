@@ -53,8 +53,9 @@ TEST (PayloadEncoding, KeepsParameterValuesAsDoublesAndIntegersShortest)
         json::from_msgpack (encodePayload (record, qm::state::automationJson (values)));
     for (std::size_t i = 0; i < qm::state::ParameterCount; ++i)
     {
-        auto const& v = decoded["automation"][std::string (qm::state::ParameterNames[i])];
-        EXPECT_TRUE (v.is_number_float()) << qm::state::ParameterNames[i];
+        auto const name = qm::params::Parameters[i].name;
+        auto const& v = decoded["automation"][std::string (name)];
+        EXPECT_TRUE (v.is_number_float()) << name;
         EXPECT_EQ (v.get<double>(), *values[i]);
     }
     EXPECT_TRUE (decoded["internal"]["bypassed"].get<bool>());

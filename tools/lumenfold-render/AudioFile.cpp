@@ -1,5 +1,7 @@
 #include "tools/lumenfold-render/AudioFile.h"
 
+#include "platform/cpu/DenormalStopper.h"
+
 #include <sndfile.h>
 
 #include <stdexcept>
@@ -7,9 +9,10 @@
 namespace qm::render
 {
 AudioFileReader::AudioFileReader (const std::string& path)
+    : stream (std::make_unique<BufferedStream> (BufferedStream::forReading (path)))
 {
     SF_INFO info{};
-    file = sf_open (path.c_str(), SFM_READ, &info);
+    file = sf_open_virtual (&BufferedStream::callbacks(), SFM_READ, &info, stream.get());
     if (file == nullptr)
         throw std::runtime_error ("cannot read '" + path + "': " + sf_strerror (nullptr));
     channelCount = info.channels;
@@ -33,18 +36,42 @@ std::size_t AudioFileReader::read (double* out, std::size_t count)
     return static_cast<std::size_t> (got);
 }
 
-AudioFileWriter::AudioFileWriter (const std::string& path, int channels, double sampleRate)
-    : channelCount (channels)
-    , filePath (path)
+namespace
+{
+SF_INFO writeFormat (int channels, double sampleRate)
 {
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = static_cast<int> (sampleRate);
     // RF64 that turns into a plain WAV on closing unless the data passed 4 GiB.
     info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
-    file = sf_open (path.c_str(), SFM_WRITE, &info);
+    return info;
+}
+} // namespace
+
+AudioFileWriter::AudioFileWriter (const std::string& path, int channels, double sampleRate)
+    : stream (std::make_unique<BufferedStream> (BufferedStream::forWriting (path)))
+    , channelCount (channels)
+    , filePath (path)
+{
+    open (channels, sampleRate);
+}
+
+AudioFileWriter::AudioFileWriter (int descriptor, const std::string& name, int channels,
+                                  double sampleRate)
+    : stream (std::make_unique<BufferedStream> (BufferedStream::forWriting (descriptor, name)))
+    , channelCount (channels)
+    , filePath (name)
+{
+    open (channels, sampleRate);
+}
+
+void AudioFileWriter::open (int channels, double sampleRate)
+{
+    SF_INFO info = writeFormat (channels, sampleRate);
+    file = sf_open_virtual (&BufferedStream::callbacks(), SFM_WRITE, &info, stream.get());
     if (file == nullptr)
-        throw std::runtime_error ("cannot write '" + path + "': " + sf_strerror (nullptr));
+        throw std::runtime_error ("cannot write '" + filePath + "': " + sf_strerror (nullptr));
     sf_command (file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
     // Float output is kept as it is: no clipping, no normalisation.
     sf_command (file, SFC_SET_CLIPPING, nullptr, SF_FALSE);
@@ -58,7 +85,17 @@ AudioFileWriter::~AudioFileWriter()
 
 void AudioFileWriter::write (const double* frames, std::size_t count)
 {
-    const sf_count_t wrote = sf_writef_double (file, frames, static_cast<sf_count_t> (count));
+    // Converted here rather than by libsndfile, with subnormal results flushed to zero: a value
+    // below the smallest normal float is written as 0, as a host's 32-bit path gets it.
+    const std::size_t samples = count * static_cast<std::size_t> (channelCount);
+    narrowed.resize (samples);
+    {
+        const qm::cpu::DenormalStopper flushDenormals;
+        for (std::size_t i = 0; i < samples; ++i)
+            narrowed[i] = static_cast<float> (frames[i]);
+    }
+    const sf_count_t wrote =
+        sf_writef_float (file, narrowed.data(), static_cast<sf_count_t> (count));
     if (wrote != static_cast<sf_count_t> (count))
         throw std::runtime_error ("cannot write '" + filePath + "': " + sf_strerror (file));
 }
@@ -67,10 +104,10 @@ void AudioFileWriter::close()
 {
     if (file == nullptr)
         return;
-    sf_write_sync (file);
     const int result = sf_close (file);
     file = nullptr;
     if (result != 0)
         throw std::runtime_error ("cannot finish '" + filePath + "': " + sf_error_number (result));
+    stream->finish();
 }
 } // namespace qm::render

@@ -1,8 +1,12 @@
 #include "tools/lumenfold-render/Options.h"
 
+#include "src/Parameters.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace qm::render
@@ -12,18 +16,39 @@ namespace
 struct ParameterOption
 {
     const char* option;
-    const char* parameter;
+    /** Index of the parameter in the plug-in's table. */
+    std::size_t parameter;
+    const char* valueName;
+    const char* help;
 };
 
-// Command-line names of the plug-in's parameters.
-constexpr std::array<ParameterOption, 6> parameterOptions{{
-    {"--drive", "drive"},
-    {"--threshold", "threshold"},
-    {"--normalize", "normalize"},
-    {"--compensate", "compensate"},
-    {"--preserve", "Sr1:preserve"},
-    {"--saturate", "Sr1:saturate"},
+// Command-line names of the plug-in's parameters, in the order --help lists them.
+constexpr std::array<ParameterOption, qm::params::ParameterCount> parameterOptions{{
+    {"--threshold", 1, "DB", "limiter threshold"},
+    {"--drive", 0, "DB", "input gain"},
+    {"--normalize", 2, "DB", "output ceiling in normalize mode"},
+    {"--compensate", 3, "DB", "output gain in compensate mode"},
+    {"--preserve", 4, "PCT", "transient preservation"},
+    {"--saturate", 5, "PCT", "soft saturation"},
 }};
+
+// "  --threshold DB    limiter threshold, -20..0 dB" for each parameter option.
+std::string parameterHelp()
+{
+    std::string text;
+    for (const auto& o : parameterOptions)
+    {
+        const auto& p = qm::params::Parameters[o.parameter];
+        char line[160];
+        std::snprintf (line, sizeof (line), "      %s %s", o.option, o.valueName);
+        std::string entry = line;
+        entry.resize (std::max<std::size_t> (entry.size() + 1, 24), ' ');
+        std::snprintf (line, sizeof (line), "%s, %g..%g %s\n", o.help, p.minValue, p.maxValue,
+                       p.label);
+        text += entry + line;
+    }
+    return text;
+}
 
 double parseNumber (const std::string& option, const std::string& text)
 {
@@ -149,7 +174,8 @@ Options parseOptions (const std::vector<std::string>& args)
             {
                 if (arg == p.option)
                 {
-                    options.parameters.emplace_back (p.parameter, parseNumber (arg, value()));
+                    options.parameters.emplace_back (qm::params::Parameters[p.parameter].name,
+                                                     parseNumber (arg, value()));
                     known = true;
                     break;
                 }
@@ -186,22 +212,28 @@ for sample with the input and has its length. Half a second of silence is run
 through the plug-in before the input (and dropped), so that its parameter
 smoothing has settled when the audio starts.
 
-Prints the reported latency and the sample peak (dBFS) and true peak (dBTP,
-4x oversampled) of the input and the output.
+Prints how many input samples were not finite (NaN or infinity: the plug-in
+processes them as silence, and the meters measure them so), the reported
+latency and the sample peak (dBFS) and true peak (dBTP) of the input and the
+output. The true peak is measured as ITU-R BS.1770-4 Annex 2 specifies, as
+loudness meters show it: the largest magnitude of the signal interpolated by
+the Annex's 48-tap polyphase filter, four times oversampled below 88.2 kHz
+(32, 44.1, 48 kHz); at higher rates the recommendation allows less
+oversampling, so 88.2 and 96 kHz are oversampled twice (phases 0 and 2 of the
+same filter) and 176.4 kHz and above not at all (the sample peak). The
+interpolated points fall between the samples, so the true peak can read up to
+about 0.1 dB below the sample peak.
 
 Options:
   -o, --out FILE        output file (default: INPUT-lumenfold.wav beside the
-                        input; never the input itself)
+                        input; never the input itself). A regular file is
+                        replaced once the render is complete; a device or a
+                        FIFO (/dev/null, a pipe) is written into
       --bundle PATH     Lumenfold.vst3 bundle or its .so (default: the build
                         tree's bundle, then ~/.vst3/Lumenfold.vst3)
       --block N         frames per process call, 1..65536 (default 512)
-      --threshold DB    limiter threshold, -20..0 dB
-      --drive DB        input gain, -10..20 dB
-      --normalize DB    output ceiling in normalize mode, -20..0 dB
-      --compensate DB   output gain in compensate mode, -10..20 dB
-      --preserve PCT    transient preservation, 0..100 %
-      --saturate PCT    soft saturation, 0..100 %
-      --gain-mode MODE  'compensate' (ceiling = threshold + compensate) or
+)" + parameterHelp() +
+           R"(      --gain-mode MODE  'compensate' (ceiling = threshold + compensate) or
                         'normalize' (ceiling = normalize)
       --bypass          switch on the plug-in's own bypass
       --rate HZ         sample rate of the demo piece (default 48000)

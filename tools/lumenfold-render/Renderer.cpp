@@ -135,8 +135,8 @@ RenderReport render (vst3host::Plugin& plugin, FrameSource& source, FrameSink& s
     std::vector<double> interleavedOut (frames * width);
     std::vector<double> left64 (frames), right64 (frames), outLeft64 (frames), outRight64 (frames);
     std::vector<float> left32 (frames), right32 (frames), outLeft32 (frames), outRight32 (frames);
-    TruePeakMeter inputMeter (channels);
-    TruePeakMeter outputMeter (channels);
+    TruePeakMeter inputMeter (channels, source.sampleRate());
+    TruePeakMeter outputMeter (channels, source.sampleRate());
 
     // Silence before the input lets the plug-in's parameter smoothers settle, so the first
     // frames of the input already meet the configured gains and ceiling.
@@ -162,6 +162,10 @@ RenderReport render (vst3host::Plugin& plugin, FrameSource& source, FrameSink& s
             if (got == 0)
                 throw std::runtime_error ("the input ended early");
             toRead -= static_cast<std::int64_t> (got);
+            report.nonFiniteInputSamples += static_cast<std::int64_t> (
+                std::count_if (interleavedIn.begin(),
+                               interleavedIn.begin() + static_cast<std::ptrdiff_t> (got * width),
+                               [] (double x) { return ! std::isfinite (x); }));
             inputMeter.pushInterleaved (interleavedIn.data(), got);
         }
         for (std::size_t i = 0; i < frames; ++i)

@@ -78,6 +78,8 @@ struct RenderReport
     double inputTruePeak = 0.0;
     double outputSamplePeak = 0.0;
     double outputTruePeak = 0.0;
+    /** Input samples that were NaN or infinite (the plug-in processes them as silence). */
+    std::int64_t nonFiniteInputSamples = 0;
     /** The gain mode in effect (from the plug-in's state). */
     GainMode gainMode = GainMode::compensate;
     /**

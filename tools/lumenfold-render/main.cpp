@@ -3,6 +3,7 @@
 #include "tools/lumenfold-render/AudioFile.h"
 #include "tools/lumenfold-render/DemoSignal.h"
 #include "tools/lumenfold-render/Options.h"
+#include "tools/lumenfold-render/OutputTarget.h"
 #include "tools/lumenfold-render/Progress.h"
 #include "tools/lumenfold-render/Renderer.h"
 #include "tools/lumenfold-render/TruePeakMeter.h"
@@ -48,8 +49,8 @@ private:
 class FileSink final : public FrameSink
 {
 public:
-    FileSink (const std::string& path, int channels, double rate)
-        : writer (path, channels, rate)
+    FileSink (const OutputTarget& target, const std::string& name, int channels, double rate)
+        : writer (target.descriptor(), name, channels, rate)
     {
     }
     void write (const double* frames, std::size_t count) override { writer.write (frames, count); }
@@ -175,28 +176,22 @@ int run (const Options& options, const std::string& program)
     settings.gainMode = options.gainMode;
     settings.bypass = options.bypass;
 
-    // Written beside the target and renamed at the end: a failed render leaves no torn file.
-    const std::string partial = output + ".partial";
+    // A regular file is replaced only once the render is complete; a device or a FIFO is
+    // written into.
     RenderReport report;
-    try
     {
-        FileSink sink (partial, source->channels(), source->sampleRate());
+        OutputTarget target (output);
+        FileSink sink (target, output, source->channels(), source->sampleRate());
         Progress progress (stderr, ! options.quiet, "lumenfold-render:");
         report = render (plugin, *source, sink, settings,
                          [&progress] (double fraction) { progress.update (fraction); });
         sink.close();
-        fs::rename (partial, output);
+        target.commit();
         char summary[96];
         std::snprintf (summary, sizeof (summary), "rendered %lld frames (%.2f s of audio)",
                        static_cast<long long> (report.frames),
                        static_cast<double> (report.frames) / source->sampleRate());
         progress.finish (summary);
-    }
-    catch (...)
-    {
-        std::error_code ignored;
-        fs::remove (partial, ignored);
-        throw;
     }
 
     for (const auto& [name, value] : options.parameters)
@@ -211,6 +206,8 @@ int run (const Options& options, const std::string& program)
     std::printf ("input:       %s (%d ch, %.0f Hz, %.3f s)\n",
                  options.input.empty() ? "demo piece" : options.input.c_str(), source->channels(),
                  rate, static_cast<double> (report.frames) / rate);
+    std::printf ("non-finite:  %lld input samples (NaN or infinity; processed as silence)\n",
+                 static_cast<long long> (report.nonFiniteInputSamples));
     std::printf ("latency:     %u samples (%.2f ms), compensated in the output\n",
                  report.latencySamples, 1000.0 * report.latencySamples / rate);
     std::printf ("input peak:  %s sample, %s true\n",

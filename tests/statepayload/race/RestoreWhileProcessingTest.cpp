@@ -130,6 +130,6 @@ TEST (RestoreWhileProcessing, RestoresAndSavesDuringProcessingLeaveTheLastRestor
     // "drive" may have been automated by the audio thread since; the others hold.
     for (int p = qm::Lumenfold::ParamThreshold; p < qm::Lumenfold::NumParams; ++p)
         EXPECT_NEAR (host->GetParam (p)->Value(), *last.values[static_cast<std::size_t> (p)], 1e-9)
-            << qm::state::ParameterNames[static_cast<std::size_t> (p)];
+            << qm::params::Parameters[static_cast<std::size_t> (p)].name;
 }
 } // namespace

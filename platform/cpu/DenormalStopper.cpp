@@ -1,15 +1,15 @@
-#include "source/dsp/DenormalStopper.h"
+#include "platform/cpu/DenormalStopper.h"
 
 #if defined(__SSE__) || defined(_M_X64)
 #include <xmmintrin.h>
-#define QM_DSP_HAS_MXCSR 1
+#define QM_CPU_HAS_MXCSR 1
 #endif
 
-namespace qm::dsp
+namespace qm::cpu
 {
 DenormalStopper::DenormalStopper() noexcept
 {
-#ifdef QM_DSP_HAS_MXCSR
+#ifdef QM_CPU_HAS_MXCSR
     savedControlWord = _mm_getcsr();
     _mm_setcsr (savedControlWord | FlushBits);
 #endif
@@ -17,8 +17,8 @@ DenormalStopper::DenormalStopper() noexcept
 
 DenormalStopper::~DenormalStopper()
 {
-#ifdef QM_DSP_HAS_MXCSR
+#ifdef QM_CPU_HAS_MXCSR
     _mm_setcsr (savedControlWord);
 #endif
 }
-} // namespace qm::dsp
+} // namespace qm::cpu

@@ -1,0 +1,6 @@
+find_package(Boost REQUIRED)
+add_executable(display_feed_bench "${CMAKE_CURRENT_LIST_DIR}/DisplayFeedBench.cpp")
+find_path(DISPLAY_FEED_BENCH_QUEUE_DIR concurrentqueue/concurrentqueue.h REQUIRED)
+target_include_directories(display_feed_bench PRIVATE "${DISPLAY_FEED_BENCH_QUEUE_DIR}")
+target_link_libraries(display_feed_bench PRIVATE lumenfold::model Boost::boost benchmark::benchmark)
+lumenfold_warnings(display_feed_bench)
