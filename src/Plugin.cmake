@@ -63,7 +63,11 @@ set_target_properties(Lumenfold PROPERTIES
 # layers stay inside the bundle.
 set(LUMENFOLD_EXPORTS_MAP "${CMAKE_CURRENT_BINARY_DIR}/Lumenfold.map")
 file(WRITE "${LUMENFOLD_EXPORTS_MAP}" "{\n  global:\n    GetPluginFactory;\n    ModuleEntry;\n    ModuleExit;\n    bundleEntry;\n    bundleExit;\n  local:\n    *;\n};\n")
-target_link_options(Lumenfold PRIVATE -Wl,--no-undefined "-Wl,--version-script=${LUMENFOLD_EXPORTS_MAP}")
+# nodelete: Cairo keeps the editor's font faces in its process-wide caches after the editor
+# closes and calls their release hooks (code of this module) later; a host that unloads the
+# module must not leave those hooks pointing at unmapped code.
+target_link_options(Lumenfold PRIVATE -Wl,--no-undefined "-Wl,--version-script=${LUMENFOLD_EXPORTS_MAP}"
+    -Wl,-z,nodelete)
 set_property(TARGET Lumenfold APPEND PROPERTY LINK_DEPENDS "${LUMENFOLD_EXPORTS_MAP}")
 lumenfold_warnings(Lumenfold)
 
