@@ -87,6 +87,24 @@ TEST_F (Opening, TheDisplaysShowTheirRangesAndBallistics)
         176400.0);
 }
 
+TEST_F (Opening, BeforeTheHostSetsARateTheDisplaysRunAtTheInitialOne)
+{
+    qm::Lumenfold fresh (iplug::InstanceInfo{});
+    fresh.SetResourceFolder (LUMENFOLD_DEFAULT_RESOURCES);
+    auto* ui = fresh.OpenEditor();
+    ASSERT_NE (ui, nullptr);
+    // 48000 Hz until the host sets processing up, oversampled by 4.
+    auto* meter =
+        dynamic_cast<SignalMeter<2>*> (ui->GetControlWithTag (qm::tagOf (ControlTag::InputMeter)));
+    ASSERT_NE (meter, nullptr);
+    EXPECT_EQ (meter->getSampleRate(), 192000.0);
+    auto* input =
+        dynamic_cast<Oscilloscope<2>*> (ui->GetControlWithTag (qm::tagOf (ControlTag::InputScope)));
+    ASSERT_NE (input, nullptr);
+    EXPECT_EQ (input->getProcessor().getSampleRate(), 192000.0);
+    fresh.CloseEditor();
+}
+
 TEST_F (Opening, ARateChangeWhileOpenRetunesEveryDisplayAndKeepsItsRanges)
 {
     open();
