@@ -1,5 +1,4 @@
-add_executable(controls_bench "${CMAKE_CURRENT_LIST_DIR}/ControlsBench.cpp"
-    "${PROJECT_SOURCE_DIR}/tools/lumenfold-snapshot/SnapshotEditor.cpp")
+add_executable(controls_bench "${CMAKE_CURRENT_LIST_DIR}/ControlsBench.cpp")
 target_link_libraries(controls_bench PRIVATE qm::control qm::design platform::igraphics
     platform::iplug benchmark::benchmark)
 target_compile_definitions(controls_bench PRIVATE

@@ -1,6 +1,7 @@
-// Drawing time of each kind of control and of the whole control set, at scales 1 and 2: one
-// iteration is one redraw of the control's area (the panel beneath included), as the frame
-// loop does it. The meter runs once on a steady 60 Hz share of frames and once on a full feed.
+// Drawing time of each kind of control, at scales 1 and 2: one iteration is one redraw of the
+// control's area (the panel beneath included), as the frame loop does it. The meter runs once on
+// a steady 60 Hz share of frames and once on a full feed. The whole editor's frame is measured
+// by the editor frame benchmark.
 
 #include "platform/iplug/igraphics/IGraphicsCairo.h"
 #include "source/control/buttons/ButtonControl.h"
@@ -14,7 +15,8 @@
 #include "source/control/qmplug_controls/TextControl.h"
 #include "source/control/qmplug_controls/TextMultiSwitchControl.h"
 #include "source/design/Styles.h"
-#include "tools/lumenfold-snapshot/SnapshotEditor.h"
+#include "platform/iplug/IEditorDelegate.h"
+#include "source/control/DisplayInterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +28,33 @@ namespace
 {
 using namespace iplug::igraphics;
 using namespace qm::control;
-using lumenfold::snapshot::MeterFeeds;
-using lumenfold::snapshot::meterRate;
-using lumenfold::snapshot::SnapshotPlugin;
 using qm::design::Style;
+
+/** Frames per second of the meter's feed: the oversampled rate of 48 kHz. */
+constexpr double meterRate = 192000.0;
+
+/** The plug-in's six parameters. */
+class SnapshotPlugin : public iplug::IEditorDelegate
+{
+public:
+    SnapshotPlugin()
+        : IEditorDelegate (6)
+    {
+        GetParam (0)->InitGain ("drive", 0.0, -10.0, 20.0, 0.01);
+        GetParam (1)->InitGain ("threshold", -1.0, -20.0, 0.0, 0.01);
+        GetParam (2)->InitGain ("normalize", -1.0, -20.0, 0.0, 0.01);
+        GetParam (3)->InitGain ("compensate", 0.0, -10.0, 20.0, 0.01);
+        GetParam (4)->InitDouble ("Sr1:preserve", 50.0, 0.0, 100.0, 0.1, "%");
+        GetParam (5)->InitDouble ("Sr1:saturate", 0.0, 0.0, 100.0, 0.1, "%");
+    }
+};
+
+/** The meter's feed, 0.25 s of frames as the plug-in sizes it. */
+struct MeterFeeds
+{
+    static constexpr std::size_t capacity = static_cast<std::size_t> (meterRate * 0.25);
+    DisplayInterface<2> input{capacity, {0.0, 0.0}};
+};
 
 /** An editor-sized context with the fonts loaded and a panel. */
 struct Editor
@@ -94,23 +119,6 @@ void drawMeter (benchmark::State& state, std::size_t perDraw)
         e.g.Draw (m->GetRECT());
     }
     state.counters["frames"] = static_cast<double> (perDraw);
-}
-
-// The whole control set of the Limiter tab redrawn at once, meters on a steady feed.
-void drawControlSet (benchmark::State& state)
-{
-    Editor e (static_cast<float> (state.range (0)));
-    MeterFeeds feeds;
-    lumenfold::snapshot::buildControls (e.g, feeds);
-    int frame = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        feeds.offerFrame (frame++);
-        state.ResumeTiming();
-        e.g.Draw (e.g.GetBounds());
-    }
-    state.counters["controls"] = e.g.NControls() - 1;
 }
 
 const auto steadyShare = static_cast<std::size_t> (meterRate / 60.0);
@@ -193,10 +201,6 @@ void registerAll()
         ->Unit (benchmark::kMicrosecond);
     benchmark::RegisterBenchmark ("draw/level meter, full feed",
                                   [] (benchmark::State& s) { drawMeter (s, MeterFeeds::capacity); })
-        ->Arg (1)
-        ->Arg (2)
-        ->Unit (benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark ("draw/control set", drawControlSet)
         ->Arg (1)
         ->Arg (2)
         ->Unit (benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include "source/dsp/FilteredSmoother.h"
 #include "source/dsp/FiniteCopy.h"
 #include "source/dsp/MultiBufferView.h"
+#include "platform/iplug/igraphics/IGraphics.h"
 #include "src/Action.h"
 #include "src/Params.h"
 #include "src/Parameters.h"
@@ -114,6 +115,7 @@ std::size_t Lumenfold::meterCapacity (double rate)
 
 Lumenfold::Lumenfold (iplug::InstanceInfo const& info)
     : iplug::IPlugVST3 (info, makeConfig())
+    , editor (*this)
     , maxBlockSize (static_cast<std::size_t> (std::max (GetBlockSize(), 0)))
     , sampleRate (GetSampleRate())
     , inputScopeFeed (scopeCapacity (sampleRate), {0.0, 0.0})
@@ -129,11 +131,17 @@ Lumenfold::Lumenfold (iplug::InstanceInfo const& info)
 {
     initLimiters();
     initParams();
-    // The editor's graphics factory and layout function are installed here once it exists.
+    mMakeGraphicsFunc = [this]
+    {
+        return iplug::igraphics::MakeGraphics (*this, LumenfoldEditor::Width,
+                                               LumenfoldEditor::Height, 60, 1.f);
+    };
+    mLayoutFunc = [this] (iplug::igraphics::IGraphics* g) { editor.attachGraphics (g); };
     adoptSettingsFile();
 }
 
-Lumenfold::~Lumenfold() = default;
+// The controls hold references to the display feeds: the editor goes first.
+Lumenfold::~Lumenfold() { CloseEditor(); }
 
 void Lumenfold::adoptSettingsFile()
 {
@@ -223,7 +231,7 @@ void Lumenfold::OnReset()
         processedSinceBuild.store (false);
     } // the gate opens here, before the recall sends every value to the new objects
 
-    // The editor learns the new rate here once the plug-in has an editor.
+    editor.onSampleRateChange (rate);
     onStateRecall();
 }
 
@@ -234,7 +242,7 @@ void Lumenfold::OnActivate (bool active)
     if (! active || ! processedSinceBuild.load())
         return;
     clearHistories();
-    onStateRecall();
+    onStateRecall (false);
 }
 
 void Lumenfold::clearHistories() noexcept
@@ -251,19 +259,30 @@ void Lumenfold::clearHistories() noexcept
     processedSinceBuild.store (false);
 }
 
-void Lumenfold::onStateRecall()
+void Lumenfold::onStateRecall (bool showInEditor)
 {
     auto const mode = action::GainMode::getValue (*this);
     action::GainMode::updateProcessor (*this, mode);
-    // The gain-mode switch's editor update goes here.
     auto const model = action::LimiterModel::getValue (*this);
     action::LimiterModel::updateProcessor (*this, model);
-    // The limiter-model editor update goes here.
+    // The whole recalled state, gain mode and latency included, on the GUI thread.
+    if (showInEditor)
+        editor.onStateRecall();
     for (int i = 0; i < NumParams; ++i)
     {
         OnParamChange (i, iplug::kReset, -1);
-        OnParamChangeUI (i, iplug::kReset);
+        if (showInEditor)
+            OnParamChangeUI (i, iplug::kReset);
     }
+}
+
+void Lumenfold::OnParamChangeUI (int index, iplug::EParamSource) { editor.onParamChangeUI (index); }
+
+void Lumenfold::OnUIOpen()
+{
+    editor.onUIOpen();
+    for (int i = 0; i < NumParams; ++i)
+        SendParameterValueFromDelegate (i, GetParam (i)->GetNormalized(), true);
 }
 
 std::size_t Lumenfold::getLatencyForLimiter (std::size_t index) const

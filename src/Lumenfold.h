@@ -6,6 +6,7 @@
 #include "source/dsp/FilteredSmoother.h"
 #include "source/dsp/Gain.h"
 #include "source/dsp/MultiChannelBuffer.h"
+#include "src/LumenfoldEditor.h"
 #include "src/State.h"
 #include "src/StatePayload.h"
 #include "src/dsp/SorrelOne.h"
@@ -29,7 +30,7 @@ namespace qm
 /**
  * The plug-in: VST3 component and edit controller in one object. Runs the input gain ("drive")
  * and the active limiter model on each host block, carries its own latency-compensated bypass,
- * feeds the five display feeds and keeps the state record. Runs without an editor.
+ * feeds the five display feeds and keeps the state record; its editor shows all of it.
  */
 class Lumenfold final : public iplug::IPlugVST3
 {
@@ -76,9 +77,19 @@ public:
      * nothing: hosts call it from their audio thread too. [host thread, never while processing]
      */
     void OnActivate (bool active) override;
+    /** Keeps the open editor's output oscilloscope on the output ceiling. [any thread but the
+     *  audio thread; the editor's work is handed to the GUI thread] */
+    void OnParamChangeUI (int index, iplug::EParamSource source) override;
+    /** Restores the freshly laid-out editor and sends it every parameter. [GUI thread] */
+    void OnUIOpen() override;
 
-    /** Puts the whole state record and every parameter into effect again. [host thread] */
-    void onStateRecall();
+    /**
+     * Puts the whole state record and every parameter into effect again, and (with
+     * `showInEditor`) shows them in the open editor through the GUI thread. A recall that only
+     * replays an unchanged state (a reactivation, possibly on the host's audio thread) leaves
+     * the editor alone. [host thread]
+     */
+    void onStateRecall (bool showInEditor = true);
     /** The state record. [any thread; its fields are atomics] */
     qm::state::State& getState() noexcept { return state; }
     /** The model at `index` (an existing index). [audio thread or the resetting thread only] */
@@ -180,7 +191,7 @@ private:
     void openGate();
 
     qm::state::State state;
-    // The editor member goes here, right after the state, when the plug-in gets its editor.
+    LumenfoldEditor editor;
     std::atomic<std::size_t> maxBlockSize;
     std::atomic<double> sampleRate;
     qm::control::DisplayInterface<2> inputScopeFeed;

@@ -49,11 +49,12 @@ double normalizeSaturation (double percent) noexcept;
 /** Names of the limiter models, index = the state's activeLimiterModel. */
 inline constexpr std::array<char const*, 1> LimiterModels{"Sorrel One"};
 
-/** Menu texts of the UI scales, index = the state's scaleSelection (default 2). */
-inline constexpr std::array<char const*, 6> ScaleLabels{"70 %",  "85 %",  "100 %",
+/** Menu texts of the UI scales, index = the state's scaleSelection (default 2); each says its
+ *  factor. */
+inline constexpr std::array<char const*, 6> ScaleLabels{"75 %",  "80 %",  "100 %",
                                                         "115 %", "130 %", "150 %"};
 
-/** UI scale factors, parallel to ScaleLabels (the first two labels differ from their factors). */
+/** UI scale factors, parallel to ScaleLabels. */
 inline constexpr std::array<float, 6> Scales{0.75f, 0.8f, 1.0f, 1.15f, 1.3f, 1.5f};
 
 /** Names of the colour themes, index = the state's themeSelection (default 0). */

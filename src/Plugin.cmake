@@ -23,13 +23,18 @@ endif()
 
 add_library(lumenfold_core STATIC
     "${CMAKE_CURRENT_LIST_DIR}/Action.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/Lumenfold.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/EditorActions.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/Lumenfold.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/LumenfoldEditor.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/LumenfoldLayout.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/Themes.cpp")
 target_include_directories(lumenfold_core PUBLIC "${PROJECT_SOURCE_DIR}")
 # The display feeds are header-only; only their include paths are needed.
 find_path(LUMENFOLD_CONCURRENTQUEUE_DIR concurrentqueue/concurrentqueue.h REQUIRED)
 target_include_directories(lumenfold_core PUBLIC "${LUMENFOLD_CONCURRENTQUEUE_DIR}")
 target_link_libraries(lumenfold_core PUBLIC
-    lumenfold_state lumenfold::model qm::dsp platform::iplug Boost::boost)
+    lumenfold_state lumenfold::model qm::dsp qm::control qm::design platform::igraphics
+    platform::iplug Boost::boost)
 lumenfold_warnings(lumenfold_core)
 add_library(lumenfold::core ALIAS lumenfold_core)
 
@@ -58,7 +63,11 @@ set_target_properties(Lumenfold PROPERTIES
 # layers stay inside the bundle.
 set(LUMENFOLD_EXPORTS_MAP "${CMAKE_CURRENT_BINARY_DIR}/Lumenfold.map")
 file(WRITE "${LUMENFOLD_EXPORTS_MAP}" "{\n  global:\n    GetPluginFactory;\n    ModuleEntry;\n    ModuleExit;\n    bundleEntry;\n    bundleExit;\n  local:\n    *;\n};\n")
-target_link_options(Lumenfold PRIVATE -Wl,--no-undefined "-Wl,--version-script=${LUMENFOLD_EXPORTS_MAP}")
+# nodelete: Cairo keeps the editor's font faces in its process-wide caches after the editor
+# closes and calls their release hooks (code of this module) later; a host that unloads the
+# module must not leave those hooks pointing at unmapped code.
+target_link_options(Lumenfold PRIVATE -Wl,--no-undefined "-Wl,--version-script=${LUMENFOLD_EXPORTS_MAP}"
+    -Wl,-z,nodelete)
 set_property(TARGET Lumenfold APPEND PROPERTY LINK_DEPENDS "${LUMENFOLD_EXPORTS_MAP}")
 lumenfold_warnings(Lumenfold)
 

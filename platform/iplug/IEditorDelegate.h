@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,6 +100,11 @@ public:
      *  scale, disconnects and destroys the context. Nothing when closed. [main thread] */
     void CloseEditor();
 
+    /** The folder of the editor's fonts and images for a plug-in that is not loaded from a
+     *  bundle (tools and tests that link it); empty (the default): the bundle's own
+     *  Contents/Resources. Takes effect at the next opening. [main thread] */
+    void SetResourceFolder (std::string folder) { resourceFolder = std::move (folder); }
+
     /** The open editor's graphics context, or null while closed. Any thread. */
     igraphics::IGraphics* GetUI() const noexcept { return ui.load (std::memory_order_acquire); }
 
@@ -163,6 +169,7 @@ private:
     std::unique_ptr<UITaskQueue> uiTasks;
     std::atomic<std::thread::id> uiThread{};
     int uiBusy = 0;
+    std::string resourceFolder;
     int editorWidth = 0;
     int editorHeight = 0;
     float editorScale = 1.0f;

@@ -28,7 +28,9 @@ igraphics::IGraphics* IEditorDelegate::OpenEditor()
     {
         made->Resize (editorWidth, editorHeight, editorScale, false);
     }
-    if (const std::string folder = BundleResourcesFolder(); ! folder.empty())
+    if (const std::string folder =
+            resourceFolder.empty() ? BundleResourcesFolder() : resourceFolder;
+        ! folder.empty())
     {
         made->AddResourcePath (folder);
     }

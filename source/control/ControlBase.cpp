@@ -213,6 +213,14 @@ void ControlBase::fadeOut (bool hideAtEnd)
                   style.animationMs);
 }
 
+void ControlBase::setOpacity (float weight)
+{
+    savedOpacity = weight;
+    if (fadeState == FadeState::Visible)
+        mBlend = iplug::igraphics::IBlend (iplug::igraphics::EBlend::Default, weight);
+    SetDirty (false);
+}
+
 void ControlBase::resize (const IRECT& target)
 {
     if (fadeState == FadeState::FadingIn || fadeState == FadeState::FadingOut)

@@ -72,6 +72,9 @@ public:
     void fadeIn();
     /** Fades out over the style's animationMs; hides the control at the end when hideAtEnd. */
     void fadeOut (bool hideAtEnd);
+    /** The opacity (blend weight, 0..1) the control shows at while visible: at once when it is
+     *  visible, else as the end of its next fade-in (a fade under way keeps going). */
+    void setOpacity (float weight);
     /** Animates the drawing and hit rectangles to target over the style's animationMs. */
     void resize (const iplug::igraphics::IRECT& target);
 

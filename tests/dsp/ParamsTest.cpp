@@ -164,7 +164,7 @@ TEST (Params, SelectionTablesHoldTheMenuTextsAndFactors)
     ASSERT_EQ (LimiterModels.size(), 1u);
     EXPECT_STREQ (LimiterModels[0], "Sorrel One");
 
-    char const* const scaleLabels[] = {"70 %", "85 %", "100 %", "115 %", "130 %", "150 %"};
+    char const* const scaleLabels[] = {"75 %", "80 %", "100 %", "115 %", "130 %", "150 %"};
     float const scales[] = {0.75f, 0.8f, 1.0f, 1.15f, 1.3f, 1.5f};
     ASSERT_EQ (ScaleLabels.size(), 6u);
     ASSERT_EQ (Scales.size(), 6u);
@@ -173,7 +173,7 @@ TEST (Params, SelectionTablesHoldTheMenuTextsAndFactors)
         EXPECT_STREQ (ScaleLabels[i], scaleLabels[i]);
         EXPECT_EQ (Scales[i], scales[i]);
     }
-    EXPECT_EQ (Scales[1], 0.8f); // "85 %" resizes by 0.8
+    EXPECT_EQ (Scales[1], 0.8f); // "80 %" resizes by 0.8, as stored projects expect
 
     char const* const themes[] = {"blue",        "orange",      "green",
                                   "pink",        "blue (dark)", "purple (dark)",

@@ -93,6 +93,17 @@ void PopupControl::OnPopupMenuSelection (IPopupMenu* chosen, int)
     SetDirty (false, -1);
 }
 
+void PopupControl::showItem (int index)
+{
+    const IPopupMenu::Item* item = menu->GetItem (index);
+    if (! item || ! item->GetEnabled() || index == shownIndex)
+        return;
+    menu->SetChosenItemIdx (index);
+    shownIndex = index;
+    valueStr = item->text;
+    SetDirty (false, -1);
+}
+
 void PopupControl::Draw (IGraphics& g)
 {
     const IRECT& c = controlRect;

@@ -43,6 +43,10 @@ public:
     /** Rebuilds the hover gradient and the arrow's text style. */
     void setupGraphics() override;
 
+    /** Shows item index as the current choice without calling onSelect (a stored choice being
+     *  shown); an index that names no item that can be chosen changes nothing. */
+    void showItem (int index);
+
     iplug::igraphics::IPopupMenu& getMenu() { return *menu; }
     float getCornerRadius() const { return cornerRadius; }
 

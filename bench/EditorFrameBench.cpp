@@ -1,0 +1,222 @@
+// The whole editor's frame while music plays: a producer thread runs the plug-in's processing in
+// real time (blocks of 512 frames at 48 kHz), so all five displays are fed at the real rate;
+// the GUI thread runs one frame every 1/60 s (GUI tasks, parameter flush, animations, the
+// redraw of everything dirty and its presentation) through the X11 window backend's
+// shared-memory image on $DISPLAY or a private Xvfb, or offscreen when there is no X server.
+// "core %" is the GUI thread's CPU time per second at 60 frames per second.
+//
+// The second group measures one audio block on the audio thread with the editor closed and with
+// it open (its frames running on another thread at 60 frames per second).
+
+#include "platform/iplug/igraphics/IGraphics.h"
+#include "platform/iplug/igraphics/IGraphicsX11.h"
+#include "tests/view/XvfbServer.h"
+#include "tools/lumenfold-snapshot/OffscreenEditor.h"
+#include "tools/lumenfold-render/DemoSignal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros clash with names of the headers above.
+#include <X11/Xlib.h>
+
+namespace
+{
+using lumenfold::snapshot::OffscreenEditor;
+using Clock = std::chrono::steady_clock;
+
+constexpr double Rate = 48000.0;
+constexpr int Block = 512;
+constexpr auto FramePeriod = std::chrono::microseconds (16667);
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
+struct Screen
+{
+    std::unique_ptr<viewtest::XvfbServer> server;
+    Display* display = nullptr;
+
+    Screen()
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+        {
+            server = std::make_unique<viewtest::XvfbServer>();
+            if (! server->display().empty())
+                ::setenv ("DISPLAY", server->display().c_str(), 1);
+        }
+        display = XOpenDisplay (nullptr);
+    }
+    ~Screen()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+};
+
+Screen& screen()
+{
+    static Screen s;
+    return s;
+}
+
+/** Runs the plug-in's processing on its own thread in real time until stopped. */
+class Producer
+{
+public:
+    explicit Producer (OffscreenEditor& e)
+        : editor (e)
+        , music (qm::render::makeDemoSignal (Rate, qm::render::demoSeconds))
+        , thread ([this] { run(); })
+    {
+    }
+    ~Producer()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        auto const period = std::chrono::duration<double> (Block / Rate);
+        auto due = Clock::now();
+        std::size_t position = 0;
+        auto const frames = music.size() / 2;
+        while (! stop.load())
+        {
+            editor.process (music.data() + 2 * position, Block);
+            position = (position + Block) % (frames - Block);
+            due += std::chrono::duration_cast<Clock::duration> (period);
+            std::this_thread::sleep_until (due);
+        }
+    }
+
+    OffscreenEditor& editor;
+    std::vector<double> music;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+void editorFrame (benchmark::State& state, bool toWindow)
+{
+    auto const scale = static_cast<float> (state.range (0));
+    OffscreenEditor editor (lumenfold::snapshot::demoLook(), LUMENFOLD_DEFAULT_RESOURCES, Rate,
+                            Block);
+    auto& g = editor.graphics();
+    // Scale 2 is past the editor's own menu (1.5); the framework allows it.
+    g.Resize (1040, 480, scale, false);
+    Window parent = 0;
+    Display* display = screen().display;
+    if (toWindow)
+    {
+        if (display == nullptr)
+        {
+            state.SkipWithError ("no X display (set DISPLAY or install xvfb)");
+            return;
+        }
+        parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0,
+                                      static_cast<unsigned> (g.WidthPixels()),
+                                      static_cast<unsigned> (g.HeightPixels()), 0, 0, 0);
+        XMapWindow (display, parent);
+        XSync (display, False);
+        g.SetBackend (std::make_unique<iplug::igraphics::IGraphicsX11> (g, parent));
+    }
+    Producer producer (editor);
+    auto due = Clock::now();
+    // A second of frames first: the oscilloscopes' windows and the meters fill.
+    for (int i = 0; i < 60; ++i)
+    {
+        editor.frame();
+        due += FramePeriod;
+        std::this_thread::sleep_until (due);
+    }
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        double const start = threadCpuSeconds();
+        editor.frame();
+        cpu += threadCpuSeconds() - start;
+        state.PauseTiming();
+        due += FramePeriod;
+        std::this_thread::sleep_until (due);
+        state.ResumeTiming();
+    }
+    state.counters["core %"] = 100.0 * 60.0 * cpu / static_cast<double> (state.iterations());
+    state.counters["ms/frame"] = 1000.0 * cpu / static_cast<double> (state.iterations());
+    g.SetBackend (std::make_unique<iplug::igraphics::IGraphicsBackend>());
+    if (parent != 0)
+    {
+        XDestroyWindow (display, parent);
+        XSync (display, False);
+    }
+}
+
+void audioBlock (benchmark::State& state, bool editorOpen)
+{
+    OffscreenEditor editor ({}, LUMENFOLD_DEFAULT_RESOURCES, Rate, Block);
+    editor.plugin().CloseEditor();
+    auto const music = qm::render::makeDemoSignal (Rate, qm::render::demoSeconds);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> open{false};
+    std::thread gui;
+    if (editorOpen)
+        gui = std::thread (
+            [&]
+            {
+                // This thread becomes the editor's GUI thread.
+                editor.plugin().OpenEditor();
+                open.store (true);
+                auto due = Clock::now();
+                while (! stop.load())
+                {
+                    editor.frame();
+                    due += FramePeriod;
+                    std::this_thread::sleep_until (due);
+                }
+                editor.plugin().CloseEditor();
+            });
+    while (editorOpen && ! open.load())
+        std::this_thread::yield();
+    std::size_t position = 0;
+    auto const frames = music.size() / 2;
+    for (auto _ : state)
+    {
+        editor.process (music.data() + 2 * position, Block);
+        position = (position + Block) % (frames - Block);
+    }
+    stop.store (true);
+    if (gui.joinable())
+        gui.join();
+    state.counters["realtime x"] =
+        benchmark::Counter (Block / Rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+} // namespace
+
+BENCHMARK_CAPTURE (editorFrame, x11_shm, true)
+    ->Arg (1)
+    ->Arg (2)
+    ->Iterations (300)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE (editorFrame, offscreen, false)
+    ->Arg (1)
+    ->Arg (2)
+    ->Iterations (300)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE (audioBlock, editor_closed, false)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (audioBlock, editor_open, true)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
