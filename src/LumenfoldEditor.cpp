@@ -148,11 +148,28 @@ void LumenfoldEditor::tuneDisplays (IGraphics& g)
     }
 }
 
-void LumenfoldEditor::onSampleRateChange (double hostRate)
+template <typename Work>
+void LumenfoldEditor::postOnce (std::atomic<bool>& waiting, Work work)
+{
+    // seq_cst: a request that finds the flag set is served by the waiting work, which clears the
+    // flag before it reads what it shows.
+    if (waiting.exchange (true))
+        return;
+    if (! plugin.RunOnUIThread (
+            [&waiting, work]
+            {
+                waiting.store (false);
+                work();
+            }))
+        waiting.store (false);
+}
+
+void LumenfoldEditor::onSampleRateChange (double)
 {
     if (plugin.GetUI() == nullptr)
         return;
-    plugin.RunOnUIThread ([this, hostRate] { retuneDisplays (hostRate); });
+    // The rate of the last reset, read when the work runs: the newest one.
+    postOnce (retuneWaiting, [this] { retuneDisplays (plugin.getSampleRate()); });
 }
 
 void LumenfoldEditor::retuneDisplays (double hostRate)
@@ -177,7 +194,7 @@ void LumenfoldEditor::onStateRecall()
 {
     if (plugin.GetUI() == nullptr)
         return;
-    plugin.RunOnUIThread ([this] { showState(); });
+    postOnce (stateWaiting, [this] { showState(); });
 }
 
 void LumenfoldEditor::onParamChangeUI (int index)
@@ -189,7 +206,22 @@ void LumenfoldEditor::onParamChangeUI (int index)
         showOutputCeiling (index);
         return;
     }
-    plugin.RunOnUIThread ([this, index] { showOutputCeiling (index); });
+    // Only the changes that move the ceiling of the current gain mode; the work shows the
+    // ceiling as it stands when it runs.
+    auto const normalize = plugin.getState().gainMode.load() == qm::state::GainMode::Normalize;
+    auto const moves =
+        normalize ? index == Lumenfold::ParamNormalize
+                  : index == Lumenfold::ParamThreshold || index == Lumenfold::ParamCompensate;
+    if (! moves)
+        return;
+    postOnce (ceilingWaiting,
+              [this]
+              {
+                  auto const normalizeNow =
+                      plugin.getState().gainMode.load() == qm::state::GainMode::Normalize;
+                  showOutputCeiling (normalizeNow ? Lumenfold::ParamNormalize
+                                                  : Lumenfold::ParamThreshold);
+              });
 }
 
 void LumenfoldEditor::showOutputCeiling (int index)

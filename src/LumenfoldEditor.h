@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace iplug::igraphics
 {
 class IGraphics;
@@ -20,7 +22,9 @@ class Lumenfold;
  * set-up, stop or restore thread reaches (onSampleRateChange, onStateRecall, onParamChangeUI)
  * hand their work to the GUI thread when called elsewhere; it then runs before the next frame
  * (or at once, when called on the GUI thread outside a frame), and is dropped while the window
- * is closed, since the next opening rebuilds everything anyway.
+ * is closed, since the next opening rebuilds everything anyway. Each kind of work waits at most
+ * once and reads the plug-in's state when it runs, so any number of resets, restores and changes
+ * between two frames shows their latest state and cannot fill the GUI thread's queue.
  */
 class LumenfoldEditor
 {
@@ -64,7 +68,13 @@ private:
     void retuneDisplays (double hostRate);
     void showOutputCeiling (int index);
     void storeDefault();
+    template <typename Work>
+    void postOnce (std::atomic<bool>& waiting, Work work);
 
     Lumenfold& plugin;
+    // Set while a hand-over of that kind waits for the GUI thread.
+    std::atomic<bool> retuneWaiting{false};
+    std::atomic<bool> stateWaiting{false};
+    std::atomic<bool> ceilingWaiting{false};
 };
 } // namespace qm

@@ -3,16 +3,54 @@
 #include "platform/iplug/UITaskQueue.h"
 #include "platform/iplug/igraphics/IGraphics.h"
 
+#include <algorithm>
+
 namespace iplug
 {
 IEditorDelegate::IEditorDelegate (int nParams)
-    : uiTasks (std::make_unique<UITaskQueue>())
+    : pendingUI (
+          std::make_unique<std::atomic<bool>[]> (static_cast<std::size_t> (std::max (nParams, 0))))
+    , uiTasks (std::make_unique<UITaskQueue>())
 {
     mParamToUIFunc = [this] (int paramIdx, double normalized)
     { moveControls (paramIdx, normalized); };
     for (int i = 0; i < nParams; ++i)
     {
         params.push_back (std::make_unique<IParam>());
+        pendingUI[static_cast<std::size_t> (i)].store (false, std::memory_order_relaxed);
+    }
+}
+
+void IEditorDelegate::markParamForUI (int paramIdx) noexcept
+{
+    if (paramIdx >= 0 && paramIdx < NParams())
+    {
+        // Release: the parameter value stored before is visible to the thread that sees the flag.
+        pendingUI[static_cast<std::size_t> (paramIdx)].store (true, std::memory_order_release);
+    }
+}
+
+void IEditorDelegate::clearParamForUI (int paramIdx) noexcept
+{
+    if (paramIdx >= 0 && paramIdx < NParams())
+    {
+        pendingUI[static_cast<std::size_t> (paramIdx)].store (false, std::memory_order_relaxed);
+    }
+}
+
+void IEditorDelegate::FlushParamChangesToUI()
+{
+    for (int i = 0; i < NParams(); ++i)
+    {
+        // Acquire: pairs with the release in markParamForUI.
+        if (pendingUI[static_cast<std::size_t> (i)].exchange (false, std::memory_order_acquire))
+        {
+            if (mParamToUIFunc && GetUI() != nullptr)
+            {
+                mParamToUIFunc (i, params[static_cast<std::size_t> (i)]->GetNormalized());
+            }
+            OnParamChangeUI (i, kHost);
+        }
     }
 }
 

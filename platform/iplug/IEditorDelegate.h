@@ -146,6 +146,12 @@ public:
         IEditorDelegate& delegate;
     };
 
+    /** Shows in the open editor every parameter marked since the last call (automation on the
+     * audio thread, values sent from another thread): moves its linked controls to the current
+     * value and calls OnParamChangeUI (kHost). However often a parameter changed, it is shown
+     * once, with its latest value. [GUI thread, every frame] */
+    void FlushParamChangesToUI();
+
     /** Creates the editor's graphics context; installed by the plug-in. */
     GraphicsFactory mMakeGraphicsFunc;
     /** Builds the editor's controls in a new graphics context; installed by the plug-in. */
@@ -158,12 +164,19 @@ public:
 protected:
     /** Tells the host about an edit from the editor (performEdit). */
     virtual void InformHostOfParamChange (int /*paramIdx*/, double /*normalizedValue*/) {}
+    /** Marks a parameter for the editor's next frame; call after storing its value. [any thread,
+     * the audio thread included: no allocation, no lock] */
+    void markParamForUI (int paramIdx) noexcept;
+    /** Drops a parameter's mark: its value has just been shown. [GUI thread] */
+    void clearParamForUI (int paramIdx) noexcept;
 
 private:
     void disconnectEditor() noexcept;
     void moveControls (int paramIdx, double normalizedValue);
 
     std::vector<std::unique_ptr<IParam>> params;
+    // One flag per parameter: changed on another thread, not yet shown in the editor.
+    std::unique_ptr<std::atomic<bool>[]> pendingUI;
     std::unique_ptr<igraphics::IGraphics> graphics;
     std::atomic<igraphics::IGraphics*> ui{nullptr};
     std::unique_ptr<UITaskQueue> uiTasks;

@@ -93,14 +93,10 @@ void IEditorDelegate::moveControls (int paramIdx, double normalized)
         }
         return;
     }
-    RunOnUIThread (
-        [this, paramIdx, normalized]
-        {
-            if (igraphics::IGraphics* g = GetUI())
-            {
-                g->SendParameterValueFromDelegate (paramIdx, normalized);
-            }
-        });
+    // From another thread the editor shows the parameter's value at its next frame; a mark per
+    // parameter, so that no number of changes can overflow anything or leave a stale control.
+    (void) normalized;
+    markParamForUI (paramIdx);
 }
 
 bool IEditorDelegate::RunOnUIThread (UITask task)

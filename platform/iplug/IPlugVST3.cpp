@@ -49,11 +49,6 @@ IPlugVST3::IPlugVST3 (const InstanceInfo& /*info*/, const Config& config)
     const int pointerCount = std::max ({inChannels, outChannels, 1});
     inputPointers.assign (static_cast<std::size_t> (pointerCount), nullptr);
     outputPointers.assign (static_cast<std::size_t> (pointerCount), nullptr);
-    pendingUI = std::make_unique<std::atomic<bool>[]> (static_cast<std::size_t> (NParams()));
-    for (int i = 0; i < NParams(); ++i)
-    {
-        pendingUI[static_cast<std::size_t> (i)].store (false, std::memory_order_relaxed);
-    }
 }
 
 IPlugVST3::~IPlugVST3()
@@ -105,22 +100,6 @@ void IPlugVST3::SetLatency (int samples)
         handOverBypassDelay();
     }
     restartComponent (kLatencyChanged);
-}
-
-void IPlugVST3::FlushParamChangesToUI()
-{
-    for (int i = 0; i < NParams(); ++i)
-    {
-        // Acquire: the parameter value stored before the flag is visible here.
-        if (pendingUI[static_cast<std::size_t> (i)].exchange (false, std::memory_order_acquire))
-        {
-            if (mParamToUIFunc && GetUI() != nullptr)
-            {
-                mParamToUIFunc (i, GetParam (i)->GetNormalized());
-            }
-            OnParamChangeUI (i, kHost);
-        }
-    }
 }
 
 void IPlugVST3::BeginInformHostOfParamChangeFromUI (int paramIdx)

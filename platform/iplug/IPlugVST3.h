@@ -143,9 +143,6 @@ public:
     void SetLatency (int samples);
     /** The host's bypass state. Any thread. */
     bool GetHostBypassed() const noexcept { return hostBypassed.load (std::memory_order_relaxed); }
-    /** Calls OnParamChangeUI (kHost) for every parameter the host automated on the audio thread
-     * since the last call, and moves linked controls. Main thread (editor timer). */
-    void FlushParamChangesToUI();
     /** Serialises every parameter value as a double, in index order. */
     bool SerializeParams (IByteChunk& chunk) const;
     /** Reads values written by SerializeParams; returns the next position or -1. */
@@ -262,8 +259,5 @@ private:
     std::atomic<HostBypassDelay*> retiredBypassDelay{nullptr};
     // Set by an activation: the audio thread clears the delay in use at its next block.
     std::atomic<bool> bypassClearRequested{false};
-
-    // One flag per parameter: automated on the audio thread, not yet shown on the editor side.
-    std::unique_ptr<std::atomic<bool>[]> pendingUI;
 };
 } // namespace iplug

@@ -176,7 +176,7 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized (ParamID id, ParamValue value)
             const int index = static_cast<int> (id);
             param->SetNormalized (value);
             OnParamChange (index, kHost, -1);
-            pendingUI[id].store (false, std::memory_order_relaxed);
+            clearParamForUI (index);
             if (mParamToUIFunc && GetUI() != nullptr)
             {
                 mParamToUIFunc (index, param->GetNormalized());

@@ -332,8 +332,7 @@ void IPlugVST3::applyParameterChanges (IParameterChanges* changes) noexcept
         {
             param->SetNormalized (value);
             OnParamChange (static_cast<int> (id), kHost, offset);
-            // Release: the value stored above is visible to the main thread that sees the flag.
-            pendingUI[id].store (true, std::memory_order_release);
+            markParamForUI (static_cast<int> (id));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "tests/support/MemoryStream.h"
 
 #include <cmath>
+#include <thread>
 
 namespace lumenfold::test
 {
@@ -305,5 +306,50 @@ TEST_F (Opening, ARestoreWhileOpenShowsTheRestoredStateAtOnce)
             themes = p;
     ASSERT_NE (themes, nullptr);
     EXPECT_EQ (themes->getValueStr(), "purple (dark)");
+}
+} // namespace lumenfold::test
+
+namespace lumenfold::test
+{
+TEST_F (Opening, ManyRestoresFromAnotherThreadBetweenTwoFramesShowTheLastOne)
+{
+    Look first;
+    first.theme = 2;
+    first.driveDecibels = -4.0;
+    Look last;
+    last.theme = 7;
+    last.scale = 4;
+    last.bypassed = true;
+    last.gainMode = GainMode::Normalize;
+    last.driveDecibels = 12.0;
+    last.normalizeDecibels = -5.0;
+    auto const firstBytes = stateOf (first);
+    auto const lastBytes = stateOf (last);
+    open();
+
+    // Far more restores than the GUI thread's queue holds tasks, the last one wins.
+    std::thread (
+        [&]
+        {
+            for (int i = 0; i < 500; ++i)
+            {
+                qm::test::MemoryStream stream;
+                stream.bytes = i == 499 ? lastBytes : firstBytes;
+                ASSERT_EQ (static_cast<Steinberg::Vst::IComponent&> (plugin()).setState (&stream),
+                           Steinberg::kResultOk);
+            }
+        })
+        .join();
+    editor->frame();
+    EXPECT_FLOAT_EQ (g().GetDrawScale(), 1.3f);
+    EXPECT_EQ (
+        tagged<ControlBase> (ControlTag::Header)->getStyle().colors.getColor (Purpose::Accent),
+        qm::params::Themes[7].getColor (Purpose::Accent));
+    EXPECT_EQ (tagged (ControlTag::BypassButton)->GetValue(), 1.0);
+    EXPECT_EQ (tagged<ControlBase> (ControlTag::GainModeSwitch)->getValueStr(), "normalize");
+    auto const* drive = plugin().GetParam (qm::Lumenfold::ParamDrive);
+    EXPECT_NEAR (tagged (ControlTag::DriveKnob)->GetValue(), drive->ToNormalized (12.0), 1e-9);
+    // Normalize -5 dB raised by 1 dB.
+    EXPECT_NEAR (outputRange(), std::pow (10.0, -0.2), 1e-12);
 }
 } // namespace lumenfold::test

@@ -193,12 +193,22 @@ TEST (EditorDelegate, WorkFromOtherThreadsRunsOnTheGuiThreadWhileTheEditorIsOpen
     plug.RunUITasks();
     EXPECT_EQ (reposts, 2);
 
-    // Values sent to the editor from another thread move the controls on the GUI thread.
+    // Values sent to the editor from another thread move the controls on the GUI thread, at the
+    // next frame's flush, to the parameter's latest value however many sends came before.
     auto* bar = plug.GetUI()->GetControlWithTag (7);
     const double shown = bar->GetValue();
-    std::thread ([&] { plug.SendParameterValueFromDelegate (0, 0.25, true); }).join();
+    std::thread (
+        [&]
+        {
+            for (double v : {0.75, 0.5, 0.25})
+            {
+                plug.GetParam (0)->SetNormalized (v);
+                plug.SendParameterValueFromDelegate (0, v, true);
+            }
+        })
+        .join();
     EXPECT_DOUBLE_EQ (bar->GetValue(), shown) << "not from the other thread";
-    plug.RunUITasks();
+    plug.FlushParamChangesToUI();
     EXPECT_DOUBLE_EQ (bar->GetValue(), 0.25);
 
     // What is still waiting when the editor closes runs before OnUIClose.
