@@ -5,6 +5,7 @@
 namespace qm::control
 {
 
+using iplug::igraphics::ECursor;
 using iplug::igraphics::IControl;
 using iplug::igraphics::IGraphics;
 using iplug::igraphics::IMouseMod;
@@ -37,6 +38,40 @@ void ControlBase::SetDisabled (bool disable)
     IControl::SetDisabled (disable);
     mBlend.mWeight = weight;
     SetDirty (false);
+}
+
+void ControlBase::openValueEntry()
+{
+    IGraphics* ui = GetUI();
+    if (ui == nullptr)
+        return;
+    const int paramIdx = GetParamIdx (0);
+    const std::string initial = paramIdx >= 0 && GetDelegate()
+                                    ? GetDelegate()->GetParamDisplay (paramIdx, false)
+                                    : valueStr;
+    ui->CreateTextEntry (*this, style.valueText, valueRect, initial.c_str(), 0);
+}
+
+void ControlBase::hoverControlOrValue (float x, float y, const IMouseMod& mod)
+{
+    IGraphics* ui = GetUI();
+    if (controlRect.Contains (x, y))
+    {
+        if (ui)
+            ui->SetMouseCursor (ECursor::ARROW);
+        IControl::OnMouseOver (x, y, mod);
+        return;
+    }
+    if (ui)
+        ui->SetMouseCursor (valueRect.Contains (x, y) ? ECursor::IBEAM : ECursor::ARROW);
+    IControl::OnMouseOut();
+}
+
+void ControlBase::leaveWithArrow()
+{
+    if (IGraphics* ui = GetUI())
+        ui->SetMouseCursor (ECursor::ARROW);
+    IControl::OnMouseOut();
 }
 
 void ControlBase::growToFields()

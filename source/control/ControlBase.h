@@ -93,6 +93,14 @@ protected:
     double clampedProgress() const;
     /** Grows the drawing rectangle by label and value field, clears hover, calls OnResize. */
     void growToFields();
+    /** Opens the text field over the value field, holding the linked parameter's display text
+     *  (the value text when unlinked). */
+    void openValueEntry();
+    /** Hover of a control with a value field: over controlRect the control is hovered with the
+     *  arrow; elsewhere it is not, with the text cursor over the value field. */
+    void hoverControlOrValue (float x, float y, const iplug::igraphics::IMouseMod& mod);
+    /** The pointer left: not hovered, the arrow back. */
+    void leaveWithArrow();
 
     FadeState fadeState = FadeState::Visible;
     std::int32_t resizeState = 0;

@@ -10,7 +10,6 @@
 namespace qm::control
 {
 
-using iplug::igraphics::ECursor;
 using iplug::igraphics::IBlend;
 using iplug::igraphics::IControl;
 using iplug::igraphics::IFillOptions;
@@ -110,14 +109,7 @@ void KnobControl::OnMouseDown (float x, float y, const IMouseMod& mod)
     }
     if (valueRect.Contains (x, y))
     {
-        if (IGraphics* ui = GetUI())
-        {
-            const int paramIdx = GetParamIdx (0);
-            const std::string initial = paramIdx >= 0 && GetDelegate()
-                                            ? GetDelegate()->GetParamDisplay (paramIdx, false)
-                                            : valueStr;
-            ui->CreateTextEntry (*this, style.valueText, valueRect, initial.c_str(), 0);
-        }
+        openValueEntry();
         return;
     }
     if (controlRect.Contains (x, y))
@@ -148,25 +140,10 @@ void KnobControl::OnMouseWheel (float, float, const IMouseMod& mod, float d)
 
 void KnobControl::OnMouseOver (float x, float y, const IMouseMod& mod)
 {
-    IGraphics* ui = GetUI();
-    if (controlRect.Contains (x, y))
-    {
-        if (ui)
-            ui->SetMouseCursor (ECursor::ARROW);
-        IControl::OnMouseOver (x, y, mod);
-        return;
-    }
-    if (ui)
-        ui->SetMouseCursor (valueRect.Contains (x, y) ? ECursor::IBEAM : ECursor::ARROW);
-    IControl::OnMouseOut();
+    hoverControlOrValue (x, y, mod);
 }
 
-void KnobControl::OnMouseOut()
-{
-    if (IGraphics* ui = GetUI())
-        ui->SetMouseCursor (ECursor::ARROW);
-    IControl::OnMouseOut();
-}
+void KnobControl::OnMouseOut() { leaveWithArrow(); }
 
 void KnobControl::OnTextEntryCompletion (const char* str, int)
 {

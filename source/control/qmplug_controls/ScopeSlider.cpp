@@ -5,7 +5,6 @@
 namespace qm::control
 {
 
-using iplug::igraphics::ECursor;
 using iplug::igraphics::IControl;
 using iplug::igraphics::IFillOptions;
 using iplug::igraphics::IGraphics;
@@ -62,14 +61,7 @@ void ScopeSlider::OnMouseDown (float x, float y, const IMouseMod& mod)
         resetHandler();
     if (valueRect.Contains (x, y))
     {
-        if (IGraphics* ui = GetUI())
-        {
-            const int paramIdx = GetParamIdx (0);
-            const std::string initial = paramIdx >= 0 && GetDelegate()
-                                            ? GetDelegate()->GetParamDisplay (paramIdx, false)
-                                            : valueStr;
-            ui->CreateTextEntry (*this, style.valueText, valueRect, initial.c_str(), 0);
-        }
+        openValueEntry();
         return;
     }
     if (controlRect.Contains (x, y))
@@ -94,25 +86,10 @@ void ScopeSlider::OnMouseDrag (float, float y, float, float, const IMouseMod&)
 
 void ScopeSlider::OnMouseOver (float x, float y, const IMouseMod& mod)
 {
-    IGraphics* ui = GetUI();
-    if (controlRect.Contains (x, y))
-    {
-        if (ui)
-            ui->SetMouseCursor (ECursor::ARROW);
-        IControl::OnMouseOver (x, y, mod);
-        return;
-    }
-    if (ui)
-        ui->SetMouseCursor (valueRect.Contains (x, y) ? ECursor::IBEAM : ECursor::ARROW);
-    IControl::OnMouseOut();
+    hoverControlOrValue (x, y, mod);
 }
 
-void ScopeSlider::OnMouseOut()
-{
-    if (IGraphics* ui = GetUI())
-        ui->SetMouseCursor (ECursor::ARROW);
-    IControl::OnMouseOut();
-}
+void ScopeSlider::OnMouseOut() { leaveWithArrow(); }
 
 void ScopeSlider::Draw (IGraphics& g)
 {
