@@ -112,7 +112,13 @@ SorrelOne::SorrelOne (SorrelOne&& other) noexcept
     , saturationDrive (other.saturationDrive.load())
     , threshold (other.threshold.load())
     , outputGain (other.outputGain.load())
+    , appliedAttack (other.appliedAttack)
+    , appliedRelease (other.appliedRelease)
+    , appliedHold (other.appliedHold)
 {
+    latestTimes.attack.store (other.latestTimes.attack.load());
+    latestTimes.release.store (other.latestTimes.release.load());
+    latestTimes.hold.store (other.latestTimes.hold.load());
 }
 
 SorrelOne& SorrelOne::operator= (SorrelOne&& other) noexcept
@@ -136,6 +142,12 @@ SorrelOne& SorrelOne::operator= (SorrelOne&& other) noexcept
     saturationDrive.store (other.saturationDrive.load());
     threshold.store (other.threshold.load());
     outputGain.store (other.outputGain.load());
+    latestTimes.attack.store (other.latestTimes.attack.load());
+    latestTimes.release.store (other.latestTimes.release.load());
+    latestTimes.hold.store (other.latestTimes.hold.load());
+    appliedAttack = other.appliedAttack;
+    appliedRelease = other.appliedRelease;
+    appliedHold = other.appliedHold;
     return *this;
 }
 
@@ -146,12 +158,41 @@ void SorrelOne::push (Command const& command) noexcept
         perform (*amount);
         return;
     }
-    limiter->push (toLimiterCommand (command, factor));
+    auto const scaled = toLimiterCommand (command, factor);
+    limiter->push (scaled);
+    storeLatest (scaled);
+}
+
+void SorrelOne::storeLatest (LimiterProtocol::Command const& command) noexcept
+{
     // seq_cst: stores from several threads are ordered, the last one wins.
-    if (auto const* t = std::get_if<SetThreshold<double>> (&command))
-        threshold.exchange (t->value);
-    if (auto const* g = std::get_if<SetOutputGain<double>> (&command))
-        outputGain.exchange (g->value);
+    std::visit (
+        qm::utils::Overload{
+            [this] (SetThreshold<double> const& c) { threshold.exchange (c.value); },
+            [this] (SetOutputGain<double> const& c) { outputGain.exchange (c.value); },
+            [this] (SetAttackSamples const& c) { latestTimes.attack.exchange (c.samples); },
+            [this] (SetReleaseSamples const& c) { latestTimes.release.exchange (c.samples); },
+            [this] (SetHoldSamples const& c) { latestTimes.hold.exchange (c.samples); },
+            [] (auto const&) {}},
+        command);
+}
+
+void SorrelOne::applyLatestTimes() noexcept
+{
+    // Performing a time that is already in effect changes nothing, so the queue having done it
+    // before does no harm.
+    auto apply = [this] (std::atomic<std::size_t> const& latest, std::size_t& applied, auto make)
+    {
+        auto const value = latest.load();
+        if (value == NoTime || value == applied)
+            return;
+        limiter->perform (make (value));
+        applied = value;
+    };
+    apply (latestTimes.attack, appliedAttack, [] (std::size_t v) { return SetAttackSamples{v}; });
+    apply (latestTimes.release, appliedRelease,
+           [] (std::size_t v) { return SetReleaseSamples{v}; });
+    apply (latestTimes.hold, appliedHold, [] (std::size_t v) { return SetHoldSamples{v}; });
 }
 
 void SorrelOne::perform (Command const& command) noexcept
@@ -162,21 +203,20 @@ void SorrelOne::perform (Command const& command) noexcept
         saturationDrive.exchange (amount->value * 2.3 + 0.1);
         return;
     }
-    limiter->perform (toLimiterCommand (command, factor));
-    if (auto const* t = std::get_if<SetThreshold<double>> (&command))
-        threshold.exchange (t->value);
-    if (auto const* g = std::get_if<SetOutputGain<double>> (&command))
-        outputGain.exchange (g->value);
+    auto const scaled = toLimiterCommand (command, factor);
+    limiter->perform (scaled);
+    storeLatest (scaled);
 }
 
 void SorrelOne::update() noexcept
 {
     limiter->update();
-    // A full queue drops what does not fit while no block runs; the ceiling must still follow
+    // A full queue drops what does not fit while no block runs; the settings must still follow
     // the last value pushed from any thread. Both commands change nothing when they repeat the
     // value in effect.
     limiter->perform (SetThreshold<double>{threshold.load()});
     limiter->perform (SetOutputGain<double>{outputGain.load()});
+    applyLatestTimes();
 }
 
 void SorrelOne::process (ProcessingContext<double> context) noexcept

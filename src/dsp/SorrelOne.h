@@ -61,8 +61,8 @@ public:
     void perform (Command const& command) noexcept override;
 
     /** [audio thread] Once per block before process: the queued limiter commands take effect,
-     * then the last threshold and output gain pushed from any thread (so a command dropped by a
-     * full queue, or performed out of order across threads, never leaves an older ceiling). */
+     * then the last threshold, output gain, attack, release and hold pushed from any thread (so
+     * a command dropped by a full queue never leaves an older setting in effect). */
     void update() noexcept override;
 
     /** [audio thread] numSamples host frames (at most the largest block); the input has the
@@ -123,5 +123,20 @@ private:
     std::atomic<double> threshold{1.0};
     // The last output gain pushed or performed (the amplifier starts at 1).
     std::atomic<double> outputGain{1.0};
+    // The last attack, release and hold pushed or performed, in oversampled samples (NoTime
+    // until one is), and the ones update last put into effect itself (audio thread).
+    static constexpr std::size_t NoTime = static_cast<std::size_t> (-1);
+    struct Times
+    {
+        std::atomic<std::size_t> attack{NoTime};
+        std::atomic<std::size_t> release{NoTime};
+        std::atomic<std::size_t> hold{NoTime};
+    };
+    Times latestTimes;
+    std::size_t appliedAttack = NoTime;
+    std::size_t appliedRelease = NoTime;
+    std::size_t appliedHold = NoTime;
+    void storeLatest (LimiterProtocol::Command const& command) noexcept;
+    void applyLatestTimes() noexcept;
 };
 } // namespace qm::dsp

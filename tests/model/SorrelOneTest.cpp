@@ -252,6 +252,27 @@ TEST (SorrelOne, CommandsFromAnotherThreadTakeEffectAtTheNextBlockScaledByTheFac
     EXPECT_EQ (rig.detector().getThreshold(), 0.25);
 }
 
+// The last attack, release and hold pushed are stored outside the queue too: turning
+// "Sr1:preserve" while no block runs takes effect with its last value however many turns there
+// were.
+TEST (SorrelOne, TimesPushedIntoAFullQueueStillTakeEffect)
+{
+    ModelRig rig (44100.0, 64);
+    for (int i = 0; i < 1024; ++i)
+        rig.model.push (std::monostate{});
+    for (std::size_t i = 1; i <= 200; ++i)
+    {
+        rig.model.push (qm::dsp::SetAttackSamples{90 + i / 10});
+        rig.model.push (qm::dsp::SetReleaseSamples{200 + i});
+        rig.model.push (qm::dsp::SetHoldSamples{300 + i});
+    }
+    rig.run (std::vector<double> (64, 0.0), std::vector<double> (64, 0.0), 64);
+    // The last values, scaled by the factor 4.
+    EXPECT_EQ (rig.detector().attackSamples(), 440u);
+    EXPECT_EQ (rig.detector().holdSamples(), 2000u);
+    EXPECT_DOUBLE_EQ (rig.detector().getReleaseCoefficient(), std::pow (0.01, 1.0 / 1600.0));
+}
+
 // The threshold and the output gain are also stored outside the queue: pushed into a full
 // queue (edits while no block runs), the last ones still set the ceiling at the next block.
 TEST (SorrelOne, CeilingPushedIntoAFullQueueStillTakesEffect)
