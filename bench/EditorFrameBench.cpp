@@ -5,17 +5,23 @@
 // shared-memory image on $DISPLAY or a private Xvfb, or offscreen when there is no X server.
 // "core %" is the GUI thread's CPU time per second at 60 frames per second.
 //
-// The second group measures one audio block on the audio thread with the editor closed and with
+// The steady group plays the demo piece on the GUI thread itself, 1/60 s of audio before every
+// frame (not timed), offscreen: the same frames every run, for instruction counts (run it under
+// callgrind with --toggle-collect='*measuredFrame*').
+//
+// The last group measures one audio block on the audio thread with the editor closed and with
 // it open (its frames running on another thread at 60 frames per second).
 
 #include "platform/iplug/igraphics/IGraphics.h"
 #include "platform/iplug/igraphics/IGraphicsX11.h"
+#include "src/ControlTag.h"
 #include "tests/view/XvfbServer.h"
 #include "tools/lumenfold-snapshot/OffscreenEditor.h"
 #include "tools/lumenfold-render/DemoSignal.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -163,6 +169,70 @@ void editorFrame (benchmark::State& state, bool toWindow)
     }
 }
 
+/** One frame of the editor, kept out of line so that a profiler can count it alone. */
+[[gnu::noinline]] bool measuredFrame (OffscreenEditor& editor) { return editor.frame(); }
+
+void editorFrameSteady (benchmark::State& state)
+{
+    OffscreenEditor editor (lumenfold::snapshot::demoLook(), LUMENFOLD_DEFAULT_RESOURCES, Rate,
+                            Block);
+    editor.graphics().Resize (1040, 480, static_cast<float> (state.range (0)) / 100.f, false);
+    auto const music = qm::render::makeDemoSignal (Rate, qm::render::demoSeconds);
+    auto const frames = music.size() / 2;
+    std::size_t position = 0;
+    std::size_t sent = 0;
+    long frameCount = 0;
+    auto const feed = [&]
+    {
+        // Whole frames per editor frame, 48000 / 60 = 800.
+        auto const due =
+            static_cast<std::size_t> (Rate * static_cast<double> (++frameCount) / 60.0);
+        auto n = due - sent;
+        sent = due;
+        while (n > 0)
+        {
+            auto const chunk = std::min (n, frames - position);
+            editor.process (music.data() + 2 * position, chunk);
+            position = (position + chunk) % frames;
+            n -= chunk;
+        }
+    };
+    for (int i = 0; i < 60; ++i)
+    {
+        feed();
+        editor.frame();
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        feed();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (measuredFrame (editor));
+    }
+}
+
+/** The whole editor redrawn at once (as on opening, a theme or a scale change), with the demo
+ *  piece's displays; withScopes false hides the three oscilloscopes, leaving the editor's other
+ *  controls (meters, slider, header, tabs, knobs, switches, drop-down, texts, lines, groups). */
+void editorRedrawAll (benchmark::State& state, bool withScopes)
+{
+    OffscreenEditor editor (lumenfold::snapshot::demoLook(), LUMENFOLD_DEFAULT_RESOURCES, Rate,
+                            Block);
+    auto& g = editor.graphics();
+    g.Resize (1040, 480, static_cast<float> (state.range (0)) / 100.f, false);
+    editor.play (60);
+    if (! withScopes)
+        for (auto tag : {qm::ControlTag::InputScope, qm::ControlTag::GainReductionScope,
+                         qm::ControlTag::OutputScope})
+            g.GetControlWithTag (qm::tagOf (tag))->Hide (true);
+    editor.frame();
+    for (auto _ : state)
+    {
+        g.SetAllControlsDirty();
+        benchmark::DoNotOptimize (measuredFrame (editor));
+    }
+}
+
 void audioBlock (benchmark::State& state, bool editorOpen)
 {
     OffscreenEditor editor ({}, LUMENFOLD_DEFAULT_RESOURCES, Rate, Block);
@@ -216,6 +286,24 @@ BENCHMARK_CAPTURE (editorFrame, offscreen, false)
     ->Iterations (300)
     ->Unit (benchmark::kMillisecond)
     ->UseRealTime();
+// Scale in percent.
+BENCHMARK (editorFrameSteady)
+    ->ArgName ("scale%")
+    ->Arg (100)
+    ->Arg (200)
+    ->Arg (115)
+    ->Iterations (120)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorRedrawAll, controls, false)
+    ->ArgName ("scale%")
+    ->Arg (100)
+    ->Arg (200)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (editorRedrawAll, everything, true)
+    ->ArgName ("scale%")
+    ->Arg (100)
+    ->Arg (200)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (audioBlock, editor_closed, false)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (audioBlock, editor_open, true)->Unit (benchmark::kMicrosecond);
 

@@ -118,6 +118,10 @@ struct Editor
     }
 };
 
+/** One frame, kept out of line so that a profiler can count it alone (callgrind's
+ *  --toggle-collect='*measuredFrame*'). */
+[[gnu::noinline]] bool measuredFrame (IGraphics& g) { return g.OnFrame(); }
+
 void drawFrames (benchmark::State& state, bool allThree, bool recompute)
 {
     Editor editor (static_cast<float> (state.range (0)), allThree, state.range (1) != 0);
@@ -128,7 +132,7 @@ void drawFrames (benchmark::State& state, bool allThree, bool recompute)
         if (recompute)
             editor.retune();
         state.ResumeTiming();
-        editor.g.OnFrame();
+        measuredFrame (editor.g);
     }
     state.counters["fps"] =
         benchmark::Counter (double (state.iterations()), benchmark::Counter::kIsRate);
