@@ -140,6 +140,32 @@ TEST (Render, OnlyControlsIntersectingTheDirtyAreaAreRedrawn)
     EXPECT_EQ (b->draws, 0);
 }
 
+TEST (Render, SeparateDirtyControlsLeaveTheSpaceBetweenThemAlone)
+{
+    Canvas c (100, 50, 1.5f);
+    auto* left = static_cast<ProbeControl*> (
+        c.g.AttachControl (new ProbeControl ({0, 0, 20, 20}, COLOR_GREEN)));
+    auto* right = static_cast<ProbeControl*> (
+        c.g.AttachControl (new ProbeControl ({60, 0, 80, 20}, COLOR_GREEN)));
+    // Inside the two controls' bounding box, touching neither.
+    auto* between = static_cast<ProbeControl*> (
+        c.g.AttachControl (new ProbeControl ({30, 5, 50, 15}, COLOR_BLUE)));
+    auto* spanning = static_cast<ProbeControl*> (
+        c.g.AttachControl (new ProbeControl ({10, 10, 70, 12}, COLOR_RED)));
+    c.g.OnFrame();
+    left->draws = right->draws = between->draws = spanning->draws = 0;
+
+    left->SetDirty (false);
+    right->SetDirty (false);
+    ASSERT_TRUE (c.g.OnFrame());
+    EXPECT_EQ (left->draws, 1);
+    EXPECT_EQ (right->draws, 1);
+    EXPECT_EQ (spanning->draws, 1) << "it meets both areas";
+    EXPECT_EQ (between->draws, 0);
+    EXPECT_EQ (c.at (40.f, 11.f), COLOR_RED) << "the spanning control's middle stays as drawn";
+    EXPECT_EQ (c.at (15.f, 11.f), COLOR_RED) << "and is drawn again over the dirty control";
+}
+
 TEST (Render, BlendWeightAndGradientsReachThePixels)
 {
     Canvas c (100, 40, 1.f);

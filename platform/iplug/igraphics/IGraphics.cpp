@@ -161,6 +161,8 @@ double IGraphics::GetTimeMs() const { return clock(); }
 
 IRECT IGraphics::ToDevicePixels (const IRECT& area) const
 {
+    if (area.Empty())
+        return {};
     const IRECT px = area.GetScaled (scale).GetPixelAligned();
     const IRECT image (0.f, 0.f, static_cast<float> (WidthPixels()),
                        static_cast<float> (HeightPixels()));
@@ -169,7 +171,19 @@ IRECT IGraphics::ToDevicePixels (const IRECT& area) const
 
 void IGraphics::SetAreaDirty (const IRECT& area)
 {
-    pendingArea = pendingArea.Union (paintArea (area));
+    const IRECT painted = paintArea (area);
+    if (painted.Empty())
+        return;
+    // Many marks between two frames: one rectangle around them all will do.
+    if (pendingAreas.size() >= 4 * DirtyRegion::MaxRects)
+    {
+        IRECT all = painted;
+        for (const IRECT& r : pendingAreas)
+            all = all.Union (r);
+        pendingAreas.assign (1, all);
+        return;
+    }
+    pendingAreas.push_back (painted);
 }
 
 void IGraphics::SetAllControlsDirty()
@@ -183,20 +197,22 @@ bool IGraphics::OnFrame()
     // Index loops: an animation step or an action may attach controls.
     for (std::size_t i = 0; i < controls.size(); ++i)
         controls[i]->Animate();
-    IRECT area = pendingArea;
-    pendingArea = {};
+    DirtyRegion region;
+    for (const IRECT& area : pendingAreas)
+        region.add (ToDevicePixels (area));
+    pendingAreas.clear();
     for (std::size_t i = 0; i < controls.size(); ++i)
     {
         IControl* c = controls[i].get();
         if (c->IsDirty())
         {
-            area = area.Union (paintArea (c->GetRECT()));
+            region.add (ToDevicePixels (paintArea (c->GetRECT())));
             c->SetClean();
         }
     }
-    if (area.Empty())
+    if (region.empty())
         return false;
-    Draw (area);
+    Draw (region);
     return true;
 }
 
@@ -223,17 +239,25 @@ double IGraphics::MsUntilNextFrame() const
 
 void IGraphics::Draw (const IRECT& area)
 {
-    const IRECT px = ToDevicePixels (paintArea (area));
-    if (px.Empty() || px.Degenerate())
+    DirtyRegion region;
+    region.add (ToDevicePixels (paintArea (area)));
+    Draw (region);
+}
+
+void IGraphics::Draw (const DirtyRegion& px)
+{
+    if (px.empty())
         return;
     // The area actually repainted, in units: whole device pixels.
-    const IRECT drawn = px.GetScaled (1.f / scale);
+    DirtyRegion drawn;
+    for (const IRECT& r : px.getRects())
+        drawn.add (r.GetScaled (1.f / scale));
     BeginDraw (px);
     for (std::size_t i = 0; i < controls.size(); ++i)
     {
         IControl* c = controls[i].get();
         const IRECT painted = paintArea (c->GetRECT());
-        if (c->IsHidden() || ! painted.Intersects (drawn))
+        if (c->IsHidden() || ! drawn.intersects (painted))
             continue;
         PathTransformSave();
         PathClipRegion (painted.GetPixelAligned (scale));
@@ -244,7 +268,7 @@ void IGraphics::Draw (const IRECT& area)
     }
     DrawOverlays (drawn);
     EndDraw();
-    PresentArea (px);
+    PresentArea (px.bounds());
 }
 
 bool IGraphics::CoveredByOpaquePanel (const IRECT& area) const

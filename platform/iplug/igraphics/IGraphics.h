@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/iplug/igraphics/DirtyRegion.h"
 #include "platform/iplug/igraphics/IControl.h"
 #include "platform/iplug/igraphics/IGEditorDelegate.h"
 #include "platform/iplug/igraphics/IGraphicsBackend.h"
@@ -186,7 +187,8 @@ public:
      *  (and areas marked with SetAreaDirty), clears it and redraws every shown control that
      *  intersects it, in attach order, then presents it. True when something was drawn. A
      *  drawing rectangle of zero width or height (a line along it) counts one unit beyond it
-     *  on both sides of the missing extent, so that strokes up to 2 units thick show. */
+     *  on both sides of the missing extent, so that strokes up to 2 units thick show. The
+     *  areas stay apart (whole device pixels each): what lies between them is not repainted. */
     bool OnFrame();
     /** The frame loop's timer: runs OnFrame when at least 1000 / FPS ms have passed on the
      *  clock since the last frame that this call ran (the first call always runs one). True
@@ -196,6 +198,8 @@ public:
     double MsUntilNextFrame() const;
     /** Redraws area (units) at once: cleared first, then every shown intersecting control. */
     void Draw (const IRECT& area);
+    /** Redraws the region (device pixels) at once, as Draw does one area. */
+    void Draw (const DirtyRegion& devicePixels);
     /** Marks an area (units) for the next frame. */
     void SetAreaDirty (const IRECT& area);
     /** Marks every control dirty. */
@@ -331,8 +335,8 @@ public:
 protected:
     /** Renderer hooks. */
     virtual void ResizeSurface (int widthPixels, int heightPixels) = 0;
-    /** Clears the device-pixel rectangle to transparent and clips later drawing to it. */
-    virtual void BeginDraw (const IRECT& devicePixels) = 0;
+    /** Clears the region (device pixels) to transparent and clips later drawing to it. */
+    virtual void BeginDraw (const DirtyRegion& devicePixels) = 0;
     virtual void EndDraw() = 0;
     virtual void PresentArea (const IRECT& devicePixels) = 0;
     virtual bool LoadFontFile (const std::string& fontID, const std::string& path) = 0;
@@ -370,8 +374,8 @@ private:
 
     IControl* GetMouseControl (float x, float y) const;
     void DispatchMouseDown (IControl* control, float x, float y, const IMouseMod& mod);
-    /** Draws the open text field and menu above the controls. */
-    void DrawOverlays (const IRECT& drawn);
+    /** Draws the open text field and menu above the controls where they meet drawn (units). */
+    void DrawOverlays (const DirtyRegion& drawn);
     /** An open in-window menu takes the press; true when it did. */
     bool MenuMouseDown (float x, float y);
     /** Keys of an open in-window menu; true when used. */
@@ -384,7 +388,8 @@ private:
     std::vector<std::string> resourcePaths;
     std::vector<std::pair<std::string, ISVG>> svgs;
     Clock clock;
-    IRECT pendingArea;
+    // Areas (units) marked for the next frame.
+    std::vector<IRECT> pendingAreas;
     PopupState popup;
     TextEntryState textEntry;
     IGraphicsPopupMenu popupView;

@@ -129,15 +129,20 @@ void IGraphicsCairo::ResizeSurface (int widthPixels, int heightPixels)
     ResetContext();
 }
 
-void IGraphicsCairo::BeginDraw (const IRECT& px)
+void IGraphicsCairo::BeginDraw (const DirtyRegion& region)
 {
     cairo_save (cr);
     cairo_identity_matrix (cr);
     NewPath();
-    cairo_rectangle (cr, px.L, px.T, px.W(), px.H());
+    bool covered = true;
+    for (const IRECT& px : region.getRects())
+    {
+        cairo_rectangle (cr, px.L, px.T, px.W(), px.H());
+        covered = covered && CoveredByOpaquePanel (px.GetScaled (1.f / GetDrawScale()));
+    }
     cairo_clip (cr);
     // Under an opaque panel the old pixels are painted over anyway.
-    if (! CoveredByOpaquePanel (px.GetScaled (1.f / GetDrawScale())))
+    if (! covered)
     {
         cairo_set_operator (cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint (cr);

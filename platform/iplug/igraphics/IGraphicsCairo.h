@@ -62,7 +62,7 @@ public:
 
 protected:
     void ResizeSurface (int widthPixels, int heightPixels) override;
-    void BeginDraw (const IRECT& devicePixels) override;
+    void BeginDraw (const DirtyRegion& devicePixels) override;
     void EndDraw() override;
     void PresentArea (const IRECT& devicePixels) override;
     bool LoadFontFile (const std::string& fontID, const std::string& path) override;

@@ -157,7 +157,7 @@ void IGraphics::DismissTextEntry()
     textField.Close();
 }
 
-void IGraphics::DrawOverlays (const IRECT& drawn)
+void IGraphics::DrawOverlays (const DirtyRegion& drawn)
 {
     const auto drawClipped = [this] (const IRECT& area, const auto& draw)
     {
@@ -168,9 +168,9 @@ void IGraphics::DrawOverlays (const IRECT& drawn)
         PathClear();
         PathTransformRestore();
     };
-    if (textEntry.control && ! textEntry.native && textField.GetRECT().Intersects (drawn))
+    if (textEntry.control && ! textEntry.native && drawn.intersects (textField.GetRECT()))
         drawClipped (textField.GetRECT(), [this] { textField.Draw (*this); });
-    if (popup.menu && ! popup.native && popupView.GetRECT().Intersects (drawn))
+    if (popup.menu && ! popup.native && drawn.intersects (popupView.GetRECT()))
         drawClipped (popupView.GetRECT(), [this] { popupView.Draw (*this); });
 }
 
