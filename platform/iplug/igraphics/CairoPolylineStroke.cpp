@@ -6,37 +6,113 @@
 namespace iplug::igraphics::detail
 {
 
+void CairoPolylineStroke::clear() noexcept
+{
+    path.clear();
+    pending.clear();
+    immediate = false;
+}
+
+void CairoPolylineStroke::toDevice (cairo_t* cr, double& x, double& y)
+{
+    if (! matrixValid)
+    {
+        cairo_get_matrix (cr, &matrix);
+        matrixValid = true;
+    }
+    // As cairo_matrix_transform_point computes it, so that Cairo later gets the very values it
+    // would have computed itself.
+    auto const dx = matrix.xx * x + matrix.xy * y;
+    auto const dy = matrix.yx * x + matrix.yy * y;
+    x = dx + matrix.x0;
+    y = dy + matrix.y0;
+}
+
 void CairoPolylineStroke::moveTo (cairo_t* cr, double x, double y)
 {
-    cairo_user_to_device (cr, &x, &y);
+    if (immediate)
+    {
+        cairo_move_to (cr, x, y);
+        return;
+    }
+    toDevice (cr, x, y);
     path.moveTo ({float (x), float (y)});
+    pending.push_back ({Op::Move, x, y});
 }
 
 void CairoPolylineStroke::lineTo (cairo_t* cr, double x, double y)
 {
-    cairo_user_to_device (cr, &x, &y);
+    if (immediate)
+    {
+        cairo_line_to (cr, x, y);
+        return;
+    }
+    if (path.getSubpaths().empty())
+    {
+        moveTo (cr, x, y);
+        return;
+    }
+    toDevice (cr, x, y);
     path.lineTo ({float (x), float (y)});
+    pending.push_back ({Op::Line, x, y});
+}
+
+void CairoPolylineStroke::close (cairo_t* cr)
+{
+    if (immediate)
+    {
+        cairo_close_path (cr);
+        return;
+    }
+    path.close();
+    pending.push_back ({Op::Close, 0.0, 0.0});
+}
+
+void CairoPolylineStroke::flush (cairo_t* cr)
+{
+    if (pending.empty())
+        return;
+    cairo_save (cr);
+    cairo_identity_matrix (cr);
+    for (auto const& p : pending)
+        switch (p.op)
+        {
+            case Op::Move:
+                cairo_move_to (cr, p.x, p.y);
+                break;
+            case Op::Line:
+                cairo_line_to (cr, p.x, p.y);
+                break;
+            case Op::Close:
+                cairo_close_path (cr);
+                break;
+        }
+    cairo_restore (cr);
+    pending.clear();
+}
+
+void CairoPolylineStroke::beginCurves (cairo_t* cr)
+{
+    flush (cr);
+    immediate = true;
+    path.markCurved();
+}
+
+bool CairoPolylineStroke::hasCurrentPoint (cairo_t* cr) const
+{
+    return immediate ? cairo_has_current_point (cr) != 0 : ! path.getSubpaths().empty();
 }
 
 bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_operator_t op,
                                   float thickness, const IStrokeOptions& options)
 {
-    if (! path.isPolyline() || path.numSegments() < MinSegments || options.mDash.GetCount() > 0 ||
-        options.mCapOption == ELineCap::Round || options.mJoinOption == ELineJoin::Round)
+    if (immediate || ! path.isPolyline() || path.numSegments() < MinSegments ||
+        options.mDash.GetCount() > 0 || options.mCapOption == ELineCap::Round ||
+        options.mJoinOption == ELineJoin::Round)
         return false;
     cairo_matrix_t m;
     cairo_get_matrix (cr, &m);
     if (m.xy != 0.0 || m.yx != 0.0 || m.xx != m.yy || m.xx <= 0.0)
-        return false;
-    // Only a path Cairo holds too: the last points must agree.
-    PolylinePath::Point last;
-    if (! path.lastPoint (last) || ! cairo_has_current_point (cr))
-        return false;
-    double cx = 0.0;
-    double cy = 0.0;
-    cairo_get_current_point (cr, &cx, &cy);
-    cairo_user_to_device (cr, &cx, &cy);
-    if (std::abs (cx - last.x) > 0.01 || std::abs (cy - last.y) > 0.01)
         return false;
 
     auto const halfWidth = 0.5 * double (thickness) * m.xx;

@@ -14,11 +14,17 @@ namespace iplug::igraphics::detail
 {
 
 /**
- * Strokes long paths of straight segments (traces of thousands of segments) by its own
- * coverage raster and lets Cairo composite the result as a mask, with the source, operator and
- * clip Cairo would have used. Cairo's scan converter slows down with every edge active in a
- * row, and a trace has a thousand or more in each; here the cost follows the rows each edge
- * spans. The path is recorded in device pixels beside Cairo's own. [main thread]
+ * The renderer's current path, and the stroke of long paths of straight segments (traces of
+ * thousands of segments) by its own coverage raster, which Cairo then composites as a mask with
+ * the source, operator and clip it would have used. Cairo's scan converter slows down with every
+ * edge active in a row, and a trace has a thousand or more in each; here the cost follows the
+ * rows each edge spans.
+ *
+ * While the path holds straight segments only it is kept here, in device pixels, and Cairo gets
+ * it only when it must draw it (a fill, a stroke left to Cairo): a trace stroked here never
+ * passes through Cairo's path. Once a curve or an arc joins the path, Cairo gets everything at
+ * once. The device pixels are those of Cairo's transform when each point was added, as Cairo
+ * itself keeps its path. [main thread]
  */
 class CairoPolylineStroke
 {
@@ -26,21 +32,54 @@ public:
     /** Paths with fewer segments are left to Cairo. */
     static constexpr std::size_t MinSegments = 128;
 
-    /** The path as recorded beside Cairo's; the renderer keeps both in step. */
-    PolylinePath path;
-
-    /** Records a point in user coordinates of cr. */
+    /** Starts a new path; the caller clears Cairo's. */
+    void clear() noexcept;
+    /** Adds a point in user coordinates of cr. */
     void moveTo (cairo_t* cr, double x, double y);
+    /** A line to the point; without a current point, a move to it (as Cairo does). */
     void lineTo (cairo_t* cr, double x, double y);
+    void close (cairo_t* cr);
+    /** A curve or an arc comes next: Cairo gets the path so far, and the rest as it comes. */
+    void beginCurves (cairo_t* cr);
+    /** Cairo's path must hold the whole path now (before Cairo fills or strokes it). */
+    void flush (cairo_t* cr);
+    /** True when the path has a current point. */
+    bool hasCurrentPoint (cairo_t* cr) const;
+    /** The transform of cr may have changed since the last point. */
+    void transformChanged() noexcept { matrixValid = false; }
 
-    /** Strokes the recorded path on cr with source (already set up for cr's user space) and op
-     *  when it qualifies: straight segments only, at least MinSegments of them, no dashes,
-     *  butt or square caps, miter or bevel joins, a transform that only scales evenly and
-     *  translates. Returns false when Cairo must stroke it instead. */
+    /** Strokes the path on cr with source (already set up for cr's user space) and op when it
+     *  qualifies: straight segments only, at least MinSegments of them, no dashes, butt or
+     *  square caps, miter or bevel joins, a transform that only scales evenly and translates.
+     *  Returns false when Cairo must stroke it instead (after flush). */
     bool stroke (cairo_t* cr, cairo_pattern_t* source, cairo_operator_t op, float thickness,
                  const IStrokeOptions& options);
 
+    const PolylinePath& getPath() const noexcept { return path; }
+
 private:
+    enum class Op : std::uint8_t
+    {
+        Move,
+        Line,
+        Close
+    };
+    struct Pending
+    {
+        Op op;
+        double x;
+        double y;
+    };
+
+    void toDevice (cairo_t* cr, double& x, double& y);
+
+    PolylinePath path;
+    // Device coordinates not given to Cairo yet.
+    std::vector<Pending> pending;
+    // A curve joined the path: Cairo holds it and gets every later part at once.
+    bool immediate = false;
+    cairo_matrix_t matrix{};
+    bool matrixValid = false;
     CoverageRaster raster;
     std::vector<std::uint8_t> mask;
 };

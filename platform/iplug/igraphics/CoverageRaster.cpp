@@ -1,11 +1,89 @@
 #include "platform/iplug/igraphics/CoverageRaster.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace iplug::igraphics
 {
+
+namespace
+{
+// The resolve works on tiles of Block x Block pixels.
+constexpr int Block = 16;
+
+// Adds near and far to n rows of two neighbouring columns.
+inline void addRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
+                    float near, float far) noexcept
+{
+    for (int r = 0; r < n; ++r)
+    {
+        nearColumn[r] += near;
+        farColumn[r] += far;
+    }
+}
+
+// Adds the shares of a steep edge to n rows of two neighbouring columns: the share right of its
+// crossing starts at inside and moves by step from row to row.
+inline void addSlopedRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
+                          float d, float inside, float step) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        auto const right = d * (inside + float (k) * step);
+        nearColumn[k] += d - right;
+        farColumn[k] += right;
+    }
+}
+
+// Transposes a Block x Block tile of bytes: in holds columns, out gets rows.
+inline void transposeTile (const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t outStride,
+                           int outRows, int outColumns) noexcept
+{
+    __m128i a[Block];
+    for (int j = 0; j < Block; ++j)
+        a[j] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + j * Block));
+    // Four rounds of interleaving: bytes, pairs, quads, eights.
+    __m128i b[Block];
+    for (int j = 0; j < Block / 2; ++j)
+    {
+        b[j] = _mm_unpacklo_epi8 (a[2 * j], a[2 * j + 1]);
+        b[j + Block / 2] = _mm_unpackhi_epi8 (a[2 * j], a[2 * j + 1]);
+    }
+    for (int j = 0; j < Block / 2; ++j)
+    {
+        a[j] = _mm_unpacklo_epi16 (b[2 * j], b[2 * j + 1]);
+        a[j + Block / 2] = _mm_unpackhi_epi16 (b[2 * j], b[2 * j + 1]);
+    }
+    for (int j = 0; j < Block / 2; ++j)
+    {
+        b[j] = _mm_unpacklo_epi32 (a[2 * j], a[2 * j + 1]);
+        b[j + Block / 2] = _mm_unpackhi_epi32 (a[2 * j], a[2 * j + 1]);
+    }
+    for (int j = 0; j < Block / 2; ++j)
+    {
+        a[j] = _mm_unpacklo_epi64 (b[2 * j], b[2 * j + 1]);
+        a[j + Block / 2] = _mm_unpackhi_epi64 (b[2 * j], b[2 * j + 1]);
+    }
+    // After the rounds, row r sits in a[] at r with its four bits reversed.
+    for (int r = 0; r < outRows; ++r)
+    {
+        auto const k = ((r & 1) << 3) | ((r & 2) << 1) | ((r & 4) >> 1) | ((r & 8) >> 3);
+        auto* row = out + outStride * r;
+        if (outColumns == Block)
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (row), a[k]);
+        else
+        {
+            alignas (16) std::uint8_t bytes[Block];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (bytes), a[k]);
+            std::memcpy (row, bytes, std::size_t (outColumns));
+        }
+    }
+}
+} // namespace
 
 void CoverageRaster::reset (int left, int top, int width, int height)
 {
@@ -13,7 +91,12 @@ void CoverageRaster::reset (int left, int top, int width, int height)
     originY = top;
     columns = std::max (width, 0);
     rows = std::max (height, 0);
-    cells.assign (static_cast<std::size_t> (columns + 2) * static_cast<std::size_t> (rows), 0.f);
+    pitch = (rows + Block - 1) / Block * Block;
+    auto const size = std::size_t (columns + 2) * std::size_t (pitch);
+    // The cells stay zero between uses; only edges never resolved leave some behind.
+    if (used || cells.size() < size)
+        cells.assign (std::max (size, cells.size()), 0.f);
+    used = false;
 }
 
 inline void CoverageRaster::addSpan (int row, float xa, float xb, float d) noexcept
@@ -68,6 +151,7 @@ inline void CoverageRaster::addSpan (int row, float xa, float xb, float d) noexc
 
 void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
 {
+    used = true;
     x0 -= float (originX);
     x1 -= float (originX);
     y0 -= float (originY);
@@ -98,16 +182,13 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
         auto const column = static_cast<int> (x);
         auto const near = direction * (1.f - (x - float (column)));
         auto const far = direction * (x - float (column));
-        float* left = &cell (column, 0);
-        float* right = left + rows;
+        float* left = this->column (column);
+        float* right = left + pitch;
         left[firstRow] += near * heightIn (firstRow);
         right[firstRow] += far * heightIn (firstRow);
         auto const lastRow = endRow - 1;
-        for (int r = firstRow + 1; r < lastRow; ++r)
-        {
-            left[r] += near;
-            right[r] += far;
-        }
+        if (lastRow > firstRow + 1)
+            addRun (left + firstRow + 1, right + firstRow + 1, lastRow - firstRow - 1, near, far);
         if (lastRow > firstRow)
         {
             left[lastRow] += near * heightIn (lastRow);
@@ -157,14 +238,8 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
             run = std::min (run, static_cast<int> ((top - float (column)) / -dxdy));
         run = std::max (run, 1);
         float* near = &cell (column, r);
-        float* far = near + rows;
-        auto inside = 0.5f * (top + bottom) - float (column);
-        for (int k = 0; k < run; ++k)
-        {
-            near[k] += direction * (1.f - inside);
-            far[k] += direction * inside;
-            inside += dxdy;
-        }
+        addSlopedRun (near, near + pitch, run, direction, 0.5f * (top + bottom) - float (column),
+                      dxdy);
         r += run;
     }
     if (endFull < endRow)
@@ -172,20 +247,59 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
                  (std::min (y1, float (endFull + 1)) - float (endFull)) * direction);
 }
 
-void CoverageRaster::resolve (std::uint8_t* pixels, int stride) const noexcept
+void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
 {
-    sums.assign (std::size_t (rows), 0.f);
-    for (int c = 0; c < columns; ++c)
+    sums.assign (std::size_t (pitch), 0.f);
+    auto const magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto const one = _mm_set1_ps (1.f);
+    auto const full = _mm_set1_ps (255.f);
+    auto const half = _mm_set1_ps (0.5f);
+    alignas (16) std::uint8_t tile[Block * Block];
+    // Tile by tile: the running sums of Block rows go through Block columns, each column's
+    // coverage becomes a row of the tile, and the tile is turned into Block rows of pixels.
+    for (int c0 = 0; c0 < columns; c0 += Block)
     {
-        float const* column = cells.data() + std::size_t (c) * std::size_t (rows);
-        std::uint8_t* out = pixels + c;
-        for (int r = 0; r < rows; ++r)
+        auto const tileColumns = std::min (Block, columns - c0);
+        for (int r0 = 0; r0 < pitch; r0 += Block)
         {
-            sums[std::size_t (r)] += column[r];
-            out[std::ptrdiff_t (stride) * r] = static_cast<std::uint8_t> (
-                std::min (std::abs (sums[std::size_t (r)]), 1.f) * 255.f + 0.5f);
+            float* sum = sums.data() + r0;
+            __m128 s[Block / 4];
+            for (int q = 0; q < Block / 4; ++q)
+                s[q] = _mm_loadu_ps (sum + 4 * q);
+            for (int j = 0; j < Block; ++j)
+            {
+                __m128i v[Block / 4];
+                if (j < tileColumns)
+                {
+                    float* cellsOf = column (c0 + j) + r0;
+                    for (int q = 0; q < Block / 4; ++q)
+                    {
+                        s[q] = _mm_add_ps (s[q], _mm_loadu_ps (cellsOf + 4 * q));
+                        _mm_storeu_ps (cellsOf + 4 * q, _mm_setzero_ps());
+                        auto const covered = _mm_min_ps (_mm_and_ps (s[q], magnitude), one);
+                        v[q] = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (covered, full), half));
+                    }
+                }
+                else
+                    for (auto& q : v)
+                        q = _mm_setzero_si128();
+                auto const lo = _mm_packs_epi32 (v[0], v[1]);
+                auto const hi = _mm_packs_epi32 (v[2], v[3]);
+                _mm_store_si128 (reinterpret_cast<__m128i*> (tile + j * Block),
+                                 _mm_packus_epi16 (lo, hi));
+            }
+            for (int q = 0; q < Block / 4; ++q)
+                _mm_storeu_ps (sum + 4 * q, s[q]);
+            auto const tileRows = std::min (Block, rows - r0);
+            if (tileRows > 0)
+                transposeTile (tile, pixels + std::ptrdiff_t (stride) * r0 + c0, stride, tileRows,
+                               tileColumns);
         }
     }
+    // The columns beyond the width only take spills.
+    std::fill (cells.begin() + std::ptrdiff_t (columns) * pitch,
+               cells.begin() + std::ptrdiff_t (columns + 2) * pitch, 0.f);
+    used = false;
 }
 
 } // namespace iplug::igraphics

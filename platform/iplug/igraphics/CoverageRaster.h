@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,9 @@ public:
     /** Adds the edge from (x0, y0) to (x1, y1) of a closed polygon. Parts left of the area
      *  still cover the pixels right of them; parts above, below or right of it are dropped. */
     void addEdge (float x0, float y0, float x1, float y1) noexcept;
-    /** Writes the coverage of every pixel (0 to 255) into rows of stride bytes. */
-    void resolve (std::uint8_t* pixels, int stride) const noexcept;
+    /** Writes the coverage of every pixel (0 to 255) into rows of stride bytes, and leaves the
+     *  raster empty. */
+    void resolve (std::uint8_t* pixels, int stride) noexcept;
 
     int left() const noexcept { return originX; }
     int top() const noexcept { return originY; }
@@ -30,20 +32,22 @@ public:
 
 private:
     void addSpan (int row, float xa, float xb, float d) noexcept;
-    float& cell (int column, int row) noexcept
-    {
-        return cells[std::size_t (column) * std::size_t (rows) + std::size_t (row)];
-    }
+    float* column (int c) noexcept { return cells.data() + std::size_t (c) * std::size_t (pitch); }
+    float& cell (int c, int row) noexcept { return column (c)[row]; }
 
-    // Column by column (a trace's near-vertical edges then walk through memory in order), with
-    // two columns beyond the width: an edge in the last column spills into them.
+    // Column by column (a trace's near-vertical edges then walk through memory in order), each
+    // column pitch floats (rows rounded up to whole blocks of the resolve), with two columns
+    // beyond the width: an edge in the last column spills into them. All zero between uses.
     std::vector<float> cells;
     // Running sums of the rows while resolving.
-    mutable std::vector<float> sums;
+    std::vector<float> sums;
     int originX = 0;
     int originY = 0;
     int columns = 0;
     int rows = 0;
+    int pitch = 0;
+    // Edges were added since the last resolve.
+    bool used = false;
 };
 
 } // namespace iplug::igraphics

@@ -106,6 +106,7 @@ void IGraphicsCairo::ResetContext()
     cairo_set_font_options (cr, options);
     cairo_font_options_destroy (options);
     drawDepth = 0;
+    polylines->transformChanged();
 }
 
 void IGraphicsCairo::ResizeSurface (int widthPixels, int heightPixels)
@@ -149,6 +150,7 @@ void IGraphicsCairo::BeginDraw (const DirtyRegion& region)
         cairo_set_operator (cr, CAIRO_OPERATOR_OVER);
     }
     cairo_scale (cr, GetDrawScale(), GetDrawScale());
+    polylines->transformChanged();
     ++drawDepth;
 }
 
@@ -157,6 +159,7 @@ void IGraphicsCairo::EndDraw()
     if (drawDepth > 0)
     {
         cairo_restore (cr);
+        polylines->transformChanged();
         --drawDepth;
     }
     NewPath();
@@ -173,48 +176,29 @@ void IGraphicsCairo::PresentArea (const IRECT& px)
 void IGraphicsCairo::NewPath()
 {
     cairo_new_path (cr);
-    polylines->path.clear();
+    polylines->clear();
 }
 
 void IGraphicsCairo::PathClear() { NewPath(); }
 
-void IGraphicsCairo::PathClose()
-{
-    cairo_close_path (cr);
-    polylines->path.close();
-}
+void IGraphicsCairo::PathClose() { polylines->close (cr); }
 
-void IGraphicsCairo::PathMoveTo (float x, float y)
-{
-    cairo_move_to (cr, x, y);
-    polylines->moveTo (cr, x, y);
-}
+void IGraphicsCairo::PathMoveTo (float x, float y) { polylines->moveTo (cr, x, y); }
 
-void IGraphicsCairo::PathLineTo (float x, float y)
-{
-    if (cairo_has_current_point (cr))
-    {
-        cairo_line_to (cr, x, y);
-        polylines->lineTo (cr, x, y);
-    }
-    else
-    {
-        cairo_move_to (cr, x, y);
-        polylines->moveTo (cr, x, y);
-    }
-}
+void IGraphicsCairo::PathLineTo (float x, float y) { polylines->lineTo (cr, x, y); }
 
 void IGraphicsCairo::PathCubicBezierTo (float c1x, float c1y, float c2x, float c2y, float x2,
                                         float y2)
 {
+    polylines->beginCurves (cr);
     if (! cairo_has_current_point (cr))
         cairo_move_to (cr, c1x, c1y);
     cairo_curve_to (cr, c1x, c1y, c2x, c2y, x2, y2);
-    polylines->path.markCurved();
 }
 
 void IGraphicsCairo::PathQuadraticBezierTo (float cx, float cy, float x2, float y2)
 {
+    polylines->beginCurves (cr);
     double x0 = cx;
     double y0 = cy;
     if (cairo_has_current_point (cr))
@@ -224,14 +208,13 @@ void IGraphicsCairo::PathQuadraticBezierTo (float cx, float cy, float x2, float 
     // The quadratic as a cubic: control points two thirds of the way to the quadratic's.
     cairo_curve_to (cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0),
                     x2 + 2.0 / 3.0 * (cx - x2), y2 + 2.0 / 3.0 * (cy - y2), x2, y2);
-    polylines->path.markCurved();
 }
 
 void IGraphicsCairo::PathArc (float cx, float cy, float r, float a1, float a2, EWinding winding)
 {
     if (r <= 0.f)
         return;
-    polylines->path.markCurved();
+    polylines->beginCurves (cr);
     if (winding == EWinding::CW)
         cairo_arc (cr, cx, cy, r, toCairoAngle (a1), toCairoAngle (a2));
     else
@@ -244,6 +227,7 @@ void IGraphicsCairo::PathFill (const IPattern& pattern, const IFillOptions& opti
     cairo_pattern_t* source = makeSource (pattern, BlendWeight (blend));
     if (source)
     {
+        polylines->flush (cr);
         cairo_save (cr);
         cairo_set_source (cr, source);
         cairo_set_operator (cr, toOperator (blend));
@@ -268,6 +252,7 @@ void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
     }
     if (source)
     {
+        polylines->flush (cr);
         cairo_save (cr);
         cairo_set_source (cr, source);
         cairo_set_operator (cr, toOperator (blend));
@@ -313,14 +298,35 @@ void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
 }
 
 void IGraphicsCairo::PathTransformSave() { cairo_save (cr); }
-void IGraphicsCairo::PathTransformRestore() { cairo_restore (cr); }
-void IGraphicsCairo::PathTransformTranslate (float x, float y) { cairo_translate (cr, x, y); }
-void IGraphicsCairo::PathTransformScale (float s) { cairo_scale (cr, s, s); }
-void IGraphicsCairo::PathTransformScaleXY (float sx, float sy) { cairo_scale (cr, sx, sy); }
+
+void IGraphicsCairo::PathTransformRestore()
+{
+    cairo_restore (cr);
+    polylines->transformChanged();
+}
+
+void IGraphicsCairo::PathTransformTranslate (float x, float y)
+{
+    cairo_translate (cr, x, y);
+    polylines->transformChanged();
+}
+
+void IGraphicsCairo::PathTransformScale (float s)
+{
+    cairo_scale (cr, s, s);
+    polylines->transformChanged();
+}
+
+void IGraphicsCairo::PathTransformScaleXY (float sx, float sy)
+{
+    cairo_scale (cr, sx, sy);
+    polylines->transformChanged();
+}
 
 void IGraphicsCairo::PathTransformRotate (float degrees)
 {
     cairo_rotate (cr, degrees * degreesToRadians);
+    polylines->transformChanged();
 }
 
 void IGraphicsCairo::PathClipRegion (const IRECT& r)
