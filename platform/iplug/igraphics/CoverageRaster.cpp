@@ -156,7 +156,8 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
     x1 -= float (originX);
     y0 -= float (originY);
     y1 -= float (originY);
-    if (! (std::isfinite (x0) && std::isfinite (y0) && std::isfinite (x1) && std::isfinite (y1)))
+    // Zero when all four are finite: an infinity or a NaN makes the sum NaN.
+    if (! ((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == 0.f))
         return;
     if (y0 == y1)
         return;
@@ -170,8 +171,14 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
     }
     if (y1 <= 0.f || y0 >= float (rows))
         return;
-    auto const firstRow = std::max (0, static_cast<int> (std::floor (y0)));
-    auto const endRow = std::min (rows, static_cast<int> (std::ceil (y1)));
+    // The rows it touches, rounded by integer conversion: exact here, where y1 > 0 and
+    // y0 < rows, and ends beyond the area are cut off first.
+    auto const above = y0 <= 0.f;
+    auto const below = y1 >= float (rows);
+    auto const y0Row = above ? 0 : static_cast<int> (y0);
+    auto const y1Row = below ? rows : static_cast<int> (y1);
+    auto const firstRow = y0Row;
+    auto const endRow = below || float (y1Row) == y1 ? y1Row : y1Row + 1;
     auto const heightIn = [y0, y1] (int r)
     { return std::min (y1, float (r + 1)) - std::max (y0, float (r)); };
 
@@ -200,8 +207,8 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
     auto const dxdy = (x1 - x0) / (y1 - y0);
     auto const xAt = [x0, y0, dxdy] (float y) { return x0 + (y - y0) * dxdy; };
     // Whole rows lie between the partial first and last ones.
-    auto const firstFull = std::max (firstRow, static_cast<int> (std::ceil (y0)));
-    auto const endFull = std::min (endRow, static_cast<int> (std::floor (y1)));
+    auto const firstFull = above || float (y0Row) == y0 ? y0Row : y0Row + 1;
+    auto const endFull = y1Row;
     if (firstFull >= endFull)
     {
         for (int r = firstRow; r < endRow; ++r)

@@ -149,7 +149,8 @@ void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, 
         {
             Vec const a{from.x, from.y};
             Vec const b{to.x, to.y};
-            auto const length = std::hypot (b.x - a.x, b.y - a.y);
+            // Points are floats: their squares cannot overflow a double.
+            auto const length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
             if (length > 0.0)
                 segments.push_back ({a, b, {(b.x - a.x) / length, (b.y - a.y) / length}});
         };
