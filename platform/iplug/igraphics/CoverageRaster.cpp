@@ -254,6 +254,15 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
                  (std::min (y1, float (endFull + 1)) - float (endFull)) * direction);
 }
 
+void CoverageRaster::addPolygon (Point const* points, std::size_t n) noexcept
+{
+    if (n < 2)
+        return;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        addEdge (points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+    addEdge (points[n - 1].x, points[n - 1].y, points[0].x, points[0].y);
+}
+
 void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
 {
     sums.assign (std::size_t (pitch), 0.f);

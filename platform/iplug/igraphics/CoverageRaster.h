@@ -15,12 +15,20 @@ namespace iplug::igraphics
 class CoverageRaster
 {
 public:
+    struct Point
+    {
+        float x = 0.f;
+        float y = 0.f;
+    };
+
     /** Starts over on the width x height pixels whose top-left pixel is (left, top); keeps
      *  its storage. */
     void reset (int left, int top, int width, int height);
     /** Adds the edge from (x0, y0) to (x1, y1) of a closed polygon. Parts left of the area
      *  still cover the pixels right of them; parts above, below or right of it are dropped. */
     void addEdge (float x0, float y0, float x1, float y1) noexcept;
+    /** Adds the closed polygon through the n points. */
+    void addPolygon (Point const* points, std::size_t n) noexcept;
     /** Writes the coverage of every pixel (0 to 255) into rows of stride bytes, and leaves the
      *  raster empty. */
     void resolve (std::uint8_t* pixels, int stride) noexcept;

@@ -1,8 +1,8 @@
 #include "platform/iplug/igraphics/PolylineStroker.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <vector>
 
 namespace iplug::igraphics
 {
@@ -66,25 +66,6 @@ struct Vec
     double y;
 };
 
-// Adds a convex polygon; every piece is added with one orientation so that overlaps merge.
-template <std::size_t N>
-void addPolygon (CoverageRaster& raster, std::array<Vec, N> const& p, std::size_t n)
-{
-    double area = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        auto const& a = p[i];
-        auto const& b = p[(i + 1) % n];
-        area += a.x * b.y - b.x * a.y;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        auto const& a = area > 0.0 ? p[n - 1 - i] : p[i];
-        auto const& b = area > 0.0 ? p[(2 * n - 2 - i) % n] : p[(i + 1) % n];
-        raster.addEdge (float (a.x), float (a.y), float (b.x), float (b.y));
-    }
-}
-
 struct Segment
 {
     Vec from;
@@ -92,47 +73,125 @@ struct Segment
     Vec direction; // unit
 };
 
-void addSegment (CoverageRaster& raster, Segment const& s, double halfWidth, double startExtension,
-                 double endExtension)
+/**
+ * The outline of a stroke as one polygon (two loops for a closed subpath): the side left of
+ * the direction (+normal) forward, the other side backward. At a join the outer side goes round
+ * the miter or the bevel, the inner side goes through the join's point. Summed edge by edge this
+ * is exactly the rectangles of the segments plus the wedges of the joins (the edges they share
+ * at the join's point cancel), so the coverage is the same with fewer edges.
+ */
+class Outline
 {
-    Vec const n{-s.direction.y * halfWidth, s.direction.x * halfWidth};
-    Vec const a{s.from.x - s.direction.x * startExtension,
-                s.from.y - s.direction.y * startExtension};
-    Vec const b{s.to.x + s.direction.x * endExtension, s.to.y + s.direction.y * endExtension};
-    addPolygon (raster,
-                std::array<Vec, 4>{Vec{a.x + n.x, a.y + n.y}, Vec{b.x + n.x, b.y + n.y},
-                                   Vec{b.x - n.x, b.y - n.y}, Vec{a.x - n.x, a.y - n.y}},
-                4);
-}
-
-void addJoin (CoverageRaster& raster, Segment const& in, Segment const& out, double halfWidth,
-              StrokeJoin join, double miterLimit)
-{
-    auto const& d1 = in.direction;
-    auto const& d2 = out.direction;
-    auto const cross = d1.x * d2.y - d1.y * d2.x;
-    if (cross == 0.0)
-        return; // straight on (nothing to fill) or straight back (no outer corner)
-    // The outer corner lies on the side away from the turn.
-    auto const side = cross > 0.0 ? -1.0 : 1.0;
-    Vec const n1{-d1.y * halfWidth * side, d1.x * halfWidth * side};
-    Vec const n2{-d2.y * halfWidth * side, d2.x * halfWidth * side};
-    auto const& b = in.to;
-    Vec const o1{b.x + n1.x, b.y + n1.y};
-    Vec const o2{b.x + n2.x, b.y + n2.y};
-    // The miter's length over the line width is 1 / sin (psi / 2), psi the angle between the
-    // segments: within the limit when 2 <= limit^2 (1 - cos psi).
-    auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
-    if (join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi))
+public:
+    Outline (double halfWidthIn, StrokeJoin joinIn, double miterLimitIn)
+        : halfWidth (halfWidthIn)
+        , join (joinIn)
+        , miterLimit (miterLimitIn)
     {
-        Vec const sum{n1.x + n2.x, n1.y + n2.y};
-        auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
-        Vec const tip{b.x + sum.x * scale, b.y + sum.y * scale};
-        addPolygon (raster, std::array<Vec, 4>{b, o1, tip, o2}, 4);
-        return;
     }
-    addPolygon (raster, std::array<Vec, 4>{b, o1, o2, b}, 3);
-}
+
+    void clear() noexcept
+    {
+        plus.clear();
+        minus.clear();
+    }
+    Vec normal (Segment const& s) const noexcept
+    {
+        return {-s.direction.y * halfWidth, s.direction.x * halfWidth};
+    }
+    void add (std::vector<Point>& side, Vec const& p, double sign, Vec const& n)
+    {
+        side.push_back ({float (p.x + sign * n.x), float (p.y + sign * n.y)});
+    }
+    void addPoint (std::vector<Point>& side, Vec const& p)
+    {
+        side.push_back ({float (p.x), float (p.y)});
+    }
+    /** The corners of both sides where in turns into out. */
+    void addJoin (Segment const& in, Segment const& out)
+    {
+        auto const& d1 = in.direction;
+        auto const& d2 = out.direction;
+        auto const& b = in.to;
+        auto const n1 = normal (in);
+        auto const n2 = normal (out);
+        auto const cross = d1.x * d2.y - d1.y * d2.x;
+        add (plus, b, 1.0, n1);
+        add (minus, b, -1.0, n1);
+        if (cross == 0.0)
+        {
+            // Straight on (nothing to fill) or straight back (no outer corner).
+            addPoint (plus, b);
+            addPoint (minus, b);
+        }
+        else
+        {
+            // The outer corner lies on the side away from the turn.
+            auto const side = cross > 0.0 ? -1.0 : 1.0;
+            auto& outer = side > 0.0 ? plus : minus;
+            auto& inner = side > 0.0 ? minus : plus;
+            addPoint (inner, b);
+            // The miter's length over the line width is 1 / sin (psi / 2), psi the angle
+            // between the segments: within the limit when 2 <= limit^2 (1 - cos psi).
+            auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
+            if (join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi))
+            {
+                Vec const sum{(n1.x + n2.x) * side, (n1.y + n2.y) * side};
+                auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
+                addPoint (outer, {b.x + sum.x * scale, b.y + sum.y * scale});
+            }
+        }
+        add (plus, b, 1.0, n2);
+        add (minus, b, -1.0, n2);
+    }
+    /** The open stroke of segments, its ends pushed out by the caps. */
+    void addOpen (std::vector<Segment> const& segments, double capLength, CoverageRaster& raster)
+    {
+        clear();
+        auto const& first = segments.front();
+        auto const& last = segments.back();
+        Vec const start{first.from.x - first.direction.x * capLength,
+                        first.from.y - first.direction.y * capLength};
+        Vec const end{last.to.x + last.direction.x * capLength,
+                      last.to.y + last.direction.y * capLength};
+        add (plus, start, 1.0, normal (first));
+        add (minus, start, -1.0, normal (first));
+        for (std::size_t i = 1; i < segments.size(); ++i)
+            addJoin (segments[i - 1], segments[i]);
+        add (plus, end, 1.0, normal (last));
+        add (minus, end, -1.0, normal (last));
+        plus.insert (plus.end(), minus.rbegin(), minus.rend());
+        raster.addPolygon (plus.data(), plus.size());
+    }
+    /** The closed stroke of segments: one loop on either side. */
+    void addClosed (std::vector<Segment> const& segments, CoverageRaster& raster)
+    {
+        clear();
+        if (segments.size() == 1)
+        {
+            auto const& s = segments.front();
+            auto const n = normal (s);
+            add (plus, s.from, 1.0, n);
+            add (plus, s.to, 1.0, n);
+            add (plus, s.to, -1.0, n);
+            add (plus, s.from, -1.0, n);
+            raster.addPolygon (plus.data(), plus.size());
+            return;
+        }
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            addJoin (segments[i], segments[(i + 1) % segments.size()]);
+        std::reverse (minus.begin(), minus.end());
+        raster.addPolygon (plus.data(), plus.size());
+        raster.addPolygon (minus.data(), minus.size());
+    }
+
+private:
+    double halfWidth;
+    StrokeJoin join;
+    double miterLimit;
+    std::vector<Point> plus;
+    std::vector<Point> minus;
+};
 } // namespace
 
 void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, StrokeJoin join,
@@ -140,7 +199,7 @@ void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, 
 {
     auto const& points = path.getPoints();
     auto const hw = double (halfWidth);
-    auto const limit = std::max (1.0, double (miterLimit));
+    Outline outline (hw, join, std::max (1.0, double (miterLimit)));
     std::vector<Segment> segments;
     for (auto const& sub : path.getSubpaths())
     {
@@ -160,19 +219,10 @@ void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, 
             addTo (points[sub.first + sub.count - 1], points[sub.first]);
         if (segments.empty())
             continue;
-
-        auto const open = ! sub.closed;
-        auto const capLength = cap == StrokeCap::Square ? hw : 0.0;
-        for (std::size_t i = 0; i < segments.size(); ++i)
-        {
-            auto const start = open && i == 0 ? capLength : 0.0;
-            auto const end = open && i + 1 == segments.size() ? capLength : 0.0;
-            addSegment (raster, segments[i], hw, start, end);
-            if (i > 0)
-                addJoin (raster, segments[i - 1], segments[i], hw, join, limit);
-        }
-        if (sub.closed && segments.size() > 1)
-            addJoin (raster, segments.back(), segments.front(), hw, join, limit);
+        if (sub.closed)
+            outline.addClosed (segments, raster);
+        else
+            outline.addOpen (segments, cap == StrokeCap::Square ? hw : 0.0, raster);
     }
 }
 

@@ -14,11 +14,7 @@ namespace iplug::igraphics
 class PolylinePath
 {
 public:
-    struct Point
-    {
-        float x = 0.f;
-        float y = 0.f;
-    };
+    using Point = CoverageRaster::Point;
     struct Subpath
     {
         std::size_t first = 0;
