@@ -14,6 +14,9 @@ namespace
 {
 // The resolve works on tiles of Block x Block pixels.
 constexpr int Block = 16;
+// Rows kept above and below the area, so that polygons reaching a little beyond it take the
+// fast path; they are never resolved.
+constexpr int Margin = CoverageRaster::Margin;
 
 // Adds near and far to n rows of two neighbouring columns.
 inline void addRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
@@ -91,12 +94,14 @@ void CoverageRaster::reset (int left, int top, int width, int height)
     originY = top;
     columns = std::max (width, 0);
     rows = std::max (height, 0);
-    pitch = (rows + Block - 1) / Block * Block;
+    blockRows = (rows + Block - 1) / Block * Block;
+    pitch = blockRows + 2 * Margin;
     auto const size = std::size_t (columns + 2) * std::size_t (pitch);
     // The cells stay zero between uses; only edges never resolved leave some behind.
     if (used || cells.size() < size)
         cells.assign (std::max (size, cells.size()), 0.f);
     used = false;
+    marginsUsed = false;
 }
 
 inline void CoverageRaster::addSpan (int row, float xa, float xb, float d) noexcept
@@ -254,10 +259,164 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
                  (std::min (y1, float (endFull + 1)) - float (endFull)) * direction);
 }
 
+inline void CoverageRaster::addInsideSpan (int row, float xa, float xb, float d) noexcept
+{
+    auto const lo = std::min (xa, xb);
+    auto const hi = std::max (xa, xb);
+    auto const first = static_cast<int> (lo);
+    float* near = storage (first) + row;
+    // Most spans stay in one cell: the area right of the mean crossing.
+    if (float (first + 1) >= hi)
+    {
+        auto const inside = 0.5f * (lo + hi) - float (first);
+        near[0] += d * (1.f - inside);
+        near[pitch] += d * inside;
+        return;
+    }
+    // Each cell takes the share of d that lies over it, split by where it crosses the cell.
+    auto const perUnit = d / (hi - lo);
+    auto u = lo;
+    for (auto column = first;; ++column)
+    {
+        auto const v = std::min (hi, float (column + 1));
+        auto const share = perUnit * (v - u);
+        auto const inside = 0.5f * (u + v) - float (column);
+        near[0] += share * (1.f - inside);
+        near[pitch] += share * inside;
+        if (v >= hi)
+            return;
+        near += pitch;
+        u = v;
+    }
+}
+
+inline void CoverageRaster::addInsideEdge (float x0, float y0, float x1, float y1) noexcept
+{
+    if (y0 == y1)
+        return;
+    // Downward edges add coverage, upward ones take it away.
+    float direction = 1.f;
+    if (y0 > y1)
+    {
+        std::swap (x0, x1);
+        std::swap (y0, y1);
+        direction = -1.f;
+    }
+    // Rows count from the top of the margin, where the integer conversion rounds down. The
+    // edge touches rows first to last: an end on a row's top leaves that row out.
+    auto const first = static_cast<int> (y0);
+    auto const below = static_cast<int> (y1);
+    auto const last = float (below) == y1 ? below - 1 : below;
+    if (x0 == x1)
+    {
+        // Vertical: two runs of whole rows in two neighbouring columns, partial rows at the ends.
+        auto const column = static_cast<int> (x0);
+        auto const far = direction * (x0 - float (column));
+        auto const near = direction - far;
+        float* left = storage (column);
+        float* right = left + pitch;
+        if (last == first)
+        {
+            left[first] += near * (y1 - y0);
+            right[first] += far * (y1 - y0);
+            return;
+        }
+        auto const top = float (first + 1) - y0;
+        left[first] += near * top;
+        right[first] += far * top;
+        if (last > first + 1)
+            addRun (left + first + 1, right + first + 1, last - first - 1, near, far);
+        auto const bottom = y1 - float (last);
+        left[last] += near * bottom;
+        right[last] += far * bottom;
+        return;
+    }
+    if (last == first)
+    {
+        addInsideSpan (first, x0, x1, (y1 - y0) * direction);
+        return;
+    }
+    auto const dxdy = (x1 - x0) / (y1 - y0);
+    auto const xAt = [x0, y0, dxdy] (float y) { return x0 + (y - y0) * dxdy; };
+    addInsideSpan (first, x0, xAt (float (first + 1)), (float (first + 1) - y0) * direction);
+    // Whole rows between the partial first and last ones.
+    for (int r = first + 1; r < last;)
+    {
+        auto const top = xAt (float (r));
+        auto const bottom = top + dxdy;
+        auto const lo = std::min (top, bottom);
+        auto const hi = std::max (top, bottom);
+        auto const column = static_cast<int> (lo);
+        if (float (column + 1) < hi)
+        {
+            addInsideSpan (r, top, bottom, direction);
+            ++r;
+            continue;
+        }
+        // A steep edge stays in one column for a run of rows: the share right of its crossing
+        // moves by dxdy from row to row.
+        auto run = last - r;
+        if (dxdy > 0.f)
+            run = std::min (run, static_cast<int> ((float (column + 1) - top) / dxdy));
+        else
+            run = std::min (run, static_cast<int> ((top - float (column)) / -dxdy));
+        run = std::max (run, 1);
+        float* near = storage (column) + r;
+        addSlopedRun (near, near + pitch, run, direction, 0.5f * (top + bottom) - float (column),
+                      dxdy);
+        r += run;
+    }
+    addInsideSpan (last, xAt (float (last)), x1, (y1 - float (last)) * direction);
+}
+
 void CoverageRaster::addPolygon (Point const* points, std::size_t n) noexcept
 {
     if (n < 2)
         return;
+    auto const dx = float (originX);
+    auto const dy = float (originY - Margin);
+    auto minX = points[0].x - dx;
+    auto maxX = minX;
+    auto minY = points[0].y - dy;
+    auto maxY = minY;
+    // Zero when all are finite: an infinity or a NaN makes the sum NaN.
+    auto finite = 0.f;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        auto const x = points[i].x - dx;
+        auto const y = points[i].y - dy;
+        finite += (x - x) + (y - y);
+        minX = std::min (minX, x);
+        maxX = std::max (maxX, x);
+        minY = std::min (minY, y);
+        maxY = std::max (maxY, y);
+    }
+    auto const right = float (columns);
+    auto const top = float (Margin);
+    auto const bottom = float (rows + Margin);
+    if (finite == 0.f)
+    {
+        // A closed polygon covers nothing outside its bounds: wholly above, below, right or
+        // left of the area it changes no pixel of it.
+        if (maxY <= top || minY >= bottom || minX >= right || maxX < 0.f)
+            return;
+        if (minX >= 0.f && maxX < right && minY >= 0.f && maxY <= bottom + float (Margin))
+        {
+            used = true;
+            marginsUsed = marginsUsed || minY < top || maxY > bottom;
+            auto x0 = points[n - 1].x - dx;
+            auto y0 = points[n - 1].y - dy;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                auto const x1 = points[i].x - dx;
+                auto const y1 = points[i].y - dy;
+                addInsideEdge (x0, y0, x1, y1);
+                x0 = x1;
+                y0 = y1;
+            }
+            return;
+        }
+    }
     for (std::size_t i = 0; i + 1 < n; ++i)
         addEdge (points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
     addEdge (points[n - 1].x, points[n - 1].y, points[0].x, points[0].y);
@@ -265,7 +424,7 @@ void CoverageRaster::addPolygon (Point const* points, std::size_t n) noexcept
 
 void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
 {
-    sums.assign (std::size_t (pitch), 0.f);
+    sums.assign (std::size_t (blockRows), 0.f);
     auto const magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     auto const one = _mm_set1_ps (1.f);
     auto const full = _mm_set1_ps (255.f);
@@ -276,7 +435,7 @@ void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
     for (int c0 = 0; c0 < columns; c0 += Block)
     {
         auto const tileColumns = std::min (Block, columns - c0);
-        for (int r0 = 0; r0 < pitch; r0 += Block)
+        for (int r0 = 0; r0 < blockRows; r0 += Block)
         {
             float* sum = sums.data() + r0;
             __m128 s[Block / 4];
@@ -312,6 +471,13 @@ void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
                                tileColumns);
         }
     }
+    if (marginsUsed)
+        for (int c = 0; c < columns; ++c)
+        {
+            std::fill_n (storage (c), Margin, 0.f);
+            std::fill_n (storage (c) + Margin + blockRows, Margin, 0.f);
+        }
+    marginsUsed = false;
     // The columns beyond the width only take spills.
     std::fill (cells.begin() + std::ptrdiff_t (columns) * pitch,
                cells.begin() + std::ptrdiff_t (columns + 2) * pitch, 0.f);

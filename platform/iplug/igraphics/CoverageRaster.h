@@ -15,6 +15,9 @@ namespace iplug::igraphics
 class CoverageRaster
 {
 public:
+    /** Rows of cells kept above and below the area. */
+    static constexpr int Margin = 4;
+
     struct Point
     {
         float x = 0.f;
@@ -40,12 +43,18 @@ public:
 
 private:
     void addSpan (int row, float xa, float xb, float d) noexcept;
-    float* column (int c) noexcept { return cells.data() + std::size_t (c) * std::size_t (pitch); }
+    // The same for edges and spans wholly inside the area, without the cuts at its borders.
+    void addInsideEdge (float x0, float y0, float x1, float y1) noexcept;
+    void addInsideSpan (int row, float xa, float xb, float d) noexcept;
+    // A column's cells from the top of its margin, and from the area's first row.
+    float* storage (int c) noexcept { return cells.data() + std::size_t (c) * std::size_t (pitch); }
+    float* column (int c) noexcept { return storage (c) + Margin; }
     float& cell (int c, int row) noexcept { return column (c)[row]; }
 
     // Column by column (a trace's near-vertical edges then walk through memory in order), each
-    // column pitch floats (rows rounded up to whole blocks of the resolve), with two columns
-    // beyond the width: an edge in the last column spills into them. All zero between uses.
+    // column pitch floats (Margin rows, the rows rounded up to whole blocks of the resolve, and
+    // Margin rows), with two columns beyond the width: an edge in the last column spills into
+    // them. All zero between uses.
     std::vector<float> cells;
     // Running sums of the rows while resolving.
     std::vector<float> sums;
@@ -53,9 +62,12 @@ private:
     int originY = 0;
     int columns = 0;
     int rows = 0;
+    int blockRows = 0;
     int pitch = 0;
     // Edges were added since the last resolve.
     bool used = false;
+    // Polygons reached into the margins since the last resolve.
+    bool marginsUsed = false;
 };
 
 } // namespace iplug::igraphics
