@@ -290,7 +290,8 @@ inline void CoverageRaster::addInsideSpan (int row, float xa, float xb, float d)
     }
 }
 
-inline void CoverageRaster::addInsideEdge (float x0, float y0, float x1, float y1) noexcept
+[[gnu::always_inline]] inline void CoverageRaster::addInsideEdge (float x0, float y0, float x1,
+                                                                  float y1) noexcept
 {
     if (y0 == y1)
         return;
@@ -375,26 +376,34 @@ void CoverageRaster::addPolygon (Point const* points, std::size_t n) noexcept
         return;
     auto const dx = float (originX);
     auto const dy = float (originY - Margin);
-    auto minX = points[0].x - dx;
-    auto maxX = minX;
-    auto minY = points[0].y - dy;
-    auto maxY = minY;
-    // Zero when all are finite: an infinity or a NaN makes the sum NaN.
-    auto finite = 0.f;
-    for (std::size_t i = 0; i < n; ++i)
+    // The bounds, two points at a time; t - t is NaN where t is infinite or NaN.
+    auto const origin = _mm_setr_ps (dx, dy, dx, dy);
+    auto lo = _mm_set1_ps (HUGE_VALF);
+    auto hi = _mm_set1_ps (-HUGE_VALF);
+    auto invalid = _mm_setzero_ps();
+    auto const bound = [&] (__m128 pair)
     {
-        auto const x = points[i].x - dx;
-        auto const y = points[i].y - dy;
-        finite += (x - x) + (y - y);
-        minX = std::min (minX, x);
-        maxX = std::max (maxX, x);
-        minY = std::min (minY, y);
-        maxY = std::max (maxY, y);
-    }
+        auto const p = _mm_sub_ps (pair, origin);
+        lo = _mm_min_ps (lo, p);
+        hi = _mm_max_ps (hi, p);
+        auto const zero = _mm_sub_ps (p, p);
+        invalid = _mm_or_ps (invalid, _mm_cmpunord_ps (zero, zero));
+    };
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2)
+        bound (_mm_loadu_ps (&points[i].x));
+    if (i < n)
+        bound (_mm_setr_ps (points[i].x, points[i].y, points[i].x, points[i].y));
+    lo = _mm_min_ps (lo, _mm_movehl_ps (lo, lo));
+    hi = _mm_max_ps (hi, _mm_movehl_ps (hi, hi));
+    auto const minX = _mm_cvtss_f32 (lo);
+    auto const minY = _mm_cvtss_f32 (_mm_shuffle_ps (lo, lo, 1));
+    auto const maxX = _mm_cvtss_f32 (hi);
+    auto const maxY = _mm_cvtss_f32 (_mm_shuffle_ps (hi, hi, 1));
     auto const right = float (columns);
     auto const top = float (Margin);
     auto const bottom = float (rows + Margin);
-    if (finite == 0.f)
+    if (_mm_movemask_ps (invalid) == 0)
     {
         // A closed polygon covers nothing outside its bounds: wholly above, below, right or
         // left of the area it changes no pixel of it.
@@ -406,10 +415,10 @@ void CoverageRaster::addPolygon (Point const* points, std::size_t n) noexcept
             marginsUsed = marginsUsed || minY < top || maxY > bottom;
             auto x0 = points[n - 1].x - dx;
             auto y0 = points[n - 1].y - dy;
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = 0; k < n; ++k)
             {
-                auto const x1 = points[i].x - dx;
-                auto const y1 = points[i].y - dy;
+                auto const x1 = points[k].x - dx;
+                auto const y1 = points[k].y - dy;
                 addInsideEdge (x0, y0, x1, y1);
                 x0 = x1;
                 y0 = y1;
@@ -417,8 +426,8 @@ void CoverageRaster::addPolygon (Point const* points, std::size_t n) noexcept
             return;
         }
     }
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        addEdge (points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+    for (std::size_t k = 0; k + 1 < n; ++k)
+        addEdge (points[k].x, points[k].y, points[k + 1].x, points[k + 1].y);
     addEdge (points[n - 1].x, points[n - 1].y, points[0].x, points[0].y);
 }
 

@@ -76,7 +76,9 @@ struct Segment
 /**
  * The outline of a stroke as one polygon (two loops for a closed subpath): the side left of
  * the direction (+normal) forward, the other side backward. At a join the outer side goes round
- * the miter or the bevel, the inner side goes through the join's point. Summed edge by edge this
+ * the miter or the bevel, the inner side goes through the join's point (where the segments run
+ * on or back along one line, both sides go straight from corner to corner over it). Summed edge
+ * by edge this
  * is exactly the rectangles of the segments plus the wedges of the joins (the edges they share
  * at the join's point cancel), so the coverage is the same with fewer edges.
  */
@@ -118,13 +120,9 @@ public:
         auto const cross = d1.x * d2.y - d1.y * d2.x;
         add (plus, b, 1.0, n1);
         add (minus, b, -1.0, n1);
-        if (cross == 0.0)
-        {
-            // Straight on (nothing to fill) or straight back (no outer corner).
-            addPoint (plus, b);
-            addPoint (minus, b);
-        }
-        else
+        // Straight on there is nothing to fill, straight back there is no outer corner: the
+        // join's point lies on the line between the two corners of either side.
+        if (cross != 0.0)
         {
             // The outer corner lies on the side away from the turn.
             auto const side = cross > 0.0 ? -1.0 : 1.0;
