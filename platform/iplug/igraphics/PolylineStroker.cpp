@@ -92,25 +92,62 @@ public:
     {
     }
 
-    void clear() noexcept
+    /** The open stroke of segments, its ends pushed out by the caps. */
+    void addOpen (std::vector<Segment> const& segments, double capLength, CoverageRaster& raster)
     {
-        plus.clear();
-        minus.clear();
+        begin (segments.size());
+        auto const& first = segments.front();
+        auto const& last = segments.back();
+        Vec const start{first.from.x - first.direction.x * capLength,
+                        first.from.y - first.direction.y * capLength};
+        Vec const end{last.to.x + last.direction.x * capLength,
+                      last.to.y + last.direction.y * capLength};
+        addCorners (start, normal (first));
+        for (std::size_t i = 1; i < segments.size(); ++i)
+            addJoin (segments[i - 1], segments[i]);
+        addCorners (end, normal (last));
+        // The minus side lies backward at the end of the buffer: move it behind the plus side.
+        auto const count = std::size_t (points.data() + points.size() - minus);
+        std::copy (minus, minus + count, plus);
+        raster.addPolygon (points.data(), std::size_t (plus - points.data()) + count);
+    }
+    /** The closed stroke of segments: one loop on either side. */
+    void addClosed (std::vector<Segment> const& segments, CoverageRaster& raster)
+    {
+        if (segments.size() == 1)
+        {
+            addOpen (segments, 0.0, raster);
+            return;
+        }
+        begin (segments.size());
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            addJoin (segments[i], segments[(i + 1) % segments.size()]);
+        raster.addPolygon (points.data(), std::size_t (plus - points.data()));
+        raster.addPolygon (minus, std::size_t (points.data() + points.size() - minus));
+    }
+
+private:
+    // Room for both sides of a stroke of count segments: at most three points a join on
+    // either side, and the two ends.
+    void begin (std::size_t count)
+    {
+        points.resize (std::max (points.size(), 6 * count + 4));
+        plus = points.data();
+        minus = points.data() + points.size();
     }
     Vec normal (Segment const& s) const noexcept
     {
         return {-s.direction.y * halfWidth, s.direction.x * halfWidth};
     }
-    void add (std::vector<Point>& side, Vec const& p, double sign, Vec const& n)
+    // The plus side grows forward from the start of the buffer, the minus side backward from
+    // its end.
+    void addCorners (Vec const& p, Vec const& n) noexcept
     {
-        side.push_back ({float (p.x + sign * n.x), float (p.y + sign * n.y)});
-    }
-    void addPoint (std::vector<Point>& side, Vec const& p)
-    {
-        side.push_back ({float (p.x), float (p.y)});
+        *plus++ = {float (p.x + n.x), float (p.y + n.y)};
+        *--minus = {float (p.x - n.x), float (p.y - n.y)};
     }
     /** The corners of both sides where in turns into out. */
-    void addJoin (Segment const& in, Segment const& out)
+    void addJoin (Segment const& in, Segment const& out) noexcept
     {
         auto const& d1 = in.direction;
         auto const& d2 = out.direction;
@@ -118,77 +155,48 @@ public:
         auto const n1 = normal (in);
         auto const n2 = normal (out);
         auto const cross = d1.x * d2.y - d1.y * d2.x;
-        add (plus, b, 1.0, n1);
-        add (minus, b, -1.0, n1);
+        addCorners (b, n1);
         // Straight on there is nothing to fill, straight back there is no outer corner: the
         // join's point lies on the line between the two corners of either side.
         if (cross != 0.0)
         {
             // The outer corner lies on the side away from the turn.
             auto const side = cross > 0.0 ? -1.0 : 1.0;
-            auto& outer = side > 0.0 ? plus : minus;
-            auto& inner = side > 0.0 ? minus : plus;
-            addPoint (inner, b);
+            Point const pivot{float (b.x), float (b.y)};
+            Point corner = pivot;
             // The miter's length over the line width is 1 / sin (psi / 2), psi the angle
             // between the segments: within the limit when 2 <= limit^2 (1 - cos psi).
             auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
-            if (join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi))
+            auto const mitred =
+                join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi);
+            if (mitred)
             {
                 Vec const sum{(n1.x + n2.x) * side, (n1.y + n2.y) * side};
                 auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
-                addPoint (outer, {b.x + sum.x * scale, b.y + sum.y * scale});
+                corner = {float (b.x + sum.x * scale), float (b.y + sum.y * scale)};
+            }
+            if (side > 0.0)
+            {
+                if (mitred)
+                    *plus++ = corner;
+                *--minus = pivot;
+            }
+            else
+            {
+                *plus++ = pivot;
+                if (mitred)
+                    *--minus = corner;
             }
         }
-        add (plus, b, 1.0, n2);
-        add (minus, b, -1.0, n2);
-    }
-    /** The open stroke of segments, its ends pushed out by the caps. */
-    void addOpen (std::vector<Segment> const& segments, double capLength, CoverageRaster& raster)
-    {
-        clear();
-        auto const& first = segments.front();
-        auto const& last = segments.back();
-        Vec const start{first.from.x - first.direction.x * capLength,
-                        first.from.y - first.direction.y * capLength};
-        Vec const end{last.to.x + last.direction.x * capLength,
-                      last.to.y + last.direction.y * capLength};
-        add (plus, start, 1.0, normal (first));
-        add (minus, start, -1.0, normal (first));
-        for (std::size_t i = 1; i < segments.size(); ++i)
-            addJoin (segments[i - 1], segments[i]);
-        add (plus, end, 1.0, normal (last));
-        add (minus, end, -1.0, normal (last));
-        plus.insert (plus.end(), minus.rbegin(), minus.rend());
-        raster.addPolygon (plus.data(), plus.size());
-    }
-    /** The closed stroke of segments: one loop on either side. */
-    void addClosed (std::vector<Segment> const& segments, CoverageRaster& raster)
-    {
-        clear();
-        if (segments.size() == 1)
-        {
-            auto const& s = segments.front();
-            auto const n = normal (s);
-            add (plus, s.from, 1.0, n);
-            add (plus, s.to, 1.0, n);
-            add (plus, s.to, -1.0, n);
-            add (plus, s.from, -1.0, n);
-            raster.addPolygon (plus.data(), plus.size());
-            return;
-        }
-        for (std::size_t i = 0; i < segments.size(); ++i)
-            addJoin (segments[i], segments[(i + 1) % segments.size()]);
-        std::reverse (minus.begin(), minus.end());
-        raster.addPolygon (plus.data(), plus.size());
-        raster.addPolygon (minus.data(), minus.size());
+        addCorners (b, n2);
     }
 
-private:
     double halfWidth;
     StrokeJoin join;
     double miterLimit;
-    std::vector<Point> plus;
-    std::vector<Point> minus;
+    std::vector<Point> points;
+    Point* plus = nullptr;
+    Point* minus = nullptr;
 };
 } // namespace
 
