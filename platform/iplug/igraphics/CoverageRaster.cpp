@@ -18,11 +18,19 @@ constexpr int Block = 16;
 // fast path; they are never resolved.
 constexpr int Margin = CoverageRaster::Margin;
 
-// Adds near and far to n rows of two neighbouring columns.
+// Adds near and far to n rows of two neighbouring columns, four rows at a time.
 inline void addRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
                     float near, float far) noexcept
 {
-    for (int r = 0; r < n; ++r)
+    auto const nearStep = _mm_set1_ps (near);
+    auto const farStep = _mm_set1_ps (far);
+    int r = 0;
+    for (; r + 4 <= n; r += 4)
+    {
+        _mm_storeu_ps (nearColumn + r, _mm_add_ps (_mm_loadu_ps (nearColumn + r), nearStep));
+        _mm_storeu_ps (farColumn + r, _mm_add_ps (_mm_loadu_ps (farColumn + r), farStep));
+    }
+    for (; r < n; ++r)
     {
         nearColumn[r] += near;
         farColumn[r] += far;
@@ -30,11 +38,26 @@ inline void addRun (float* __restrict__ nearColumn, float* __restrict__ farColum
 }
 
 // Adds the shares of a steep edge to n rows of two neighbouring columns: the share right of its
-// crossing starts at inside and moves by step from row to row.
+// crossing starts at inside and moves by step from row to row. Four rows at a time, each
+// computed as the single rows are.
 inline void addSlopedRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
                           float d, float inside, float step) noexcept
 {
-    for (int k = 0; k < n; ++k)
+    auto const dd = _mm_set1_ps (d);
+    auto const start = _mm_set1_ps (inside);
+    auto const slope = _mm_set1_ps (step);
+    auto k4 = _mm_setr_ps (0.f, 1.f, 2.f, 3.f);
+    auto const four = _mm_set1_ps (4.f);
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+    {
+        auto const right = _mm_mul_ps (dd, _mm_add_ps (start, _mm_mul_ps (k4, slope)));
+        _mm_storeu_ps (nearColumn + k,
+                       _mm_add_ps (_mm_loadu_ps (nearColumn + k), _mm_sub_ps (dd, right)));
+        _mm_storeu_ps (farColumn + k, _mm_add_ps (_mm_loadu_ps (farColumn + k), right));
+        k4 = _mm_add_ps (k4, four);
+    }
+    for (; k < n; ++k)
     {
         auto const right = d * (inside + float (k) * step);
         nearColumn[k] += d - right;
