@@ -23,21 +23,16 @@ void PolylinePath::moveTo (Point p)
     points.push_back (p);
 }
 
-void PolylinePath::lineTo (Point p)
+void PolylinePath::lineToNewSubpath (Point p)
 {
     if (subpaths.empty())
     {
         moveTo (p);
         return;
     }
-    if (afterClose)
-    {
-        // A line after a close starts a new subpath at the closed one's first point.
-        moveTo (points[subpaths.back().first]);
-    }
-    points.push_back (p);
-    ++subpaths.back().count;
-    ++segments;
+    // A line after a close starts a new subpath at the closed one's first point.
+    moveTo (points[subpaths.back().first]);
+    lineTo (p);
 }
 
 void PolylinePath::close() noexcept

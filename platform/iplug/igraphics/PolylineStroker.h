@@ -24,7 +24,17 @@ public:
 
     void clear() noexcept;
     void moveTo (Point p);
-    void lineTo (Point p);
+    void lineTo (Point p)
+    {
+        if (subpaths.empty() || afterClose)
+        {
+            lineToNewSubpath (p);
+            return;
+        }
+        points.push_back (p);
+        ++subpaths.back().count;
+        ++segments;
+    }
     void close() noexcept;
     /** A curve or arc was added: the path can no longer be stroked as a polyline. */
     void markCurved() noexcept { curved = true; }
@@ -39,6 +49,9 @@ public:
     std::vector<Subpath> const& getSubpaths() const noexcept { return subpaths; }
 
 private:
+    // A line without a current point, or after a close.
+    void lineToNewSubpath (Point p);
+
     std::vector<Point> points;
     std::vector<Subpath> subpaths;
     std::size_t segments = 0;
