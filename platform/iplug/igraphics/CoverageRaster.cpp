@@ -298,6 +298,20 @@ inline void CoverageRaster::addInsideSpan (int row, float xa, float xb, float d)
     }
     // Each cell takes the share of d that lies over it, split by where it crosses the cell.
     auto const perUnit = d / (hi - lo);
+    auto const middle = float (first + 1);
+    if (middle + 1.f >= hi)
+    {
+        // Two cells, as the loop below adds them.
+        auto const share = perUnit * (middle - lo);
+        auto const inside = 0.5f * (lo + middle) - float (first);
+        auto const rest = perUnit * (hi - middle);
+        auto const restInside = 0.5f * (middle + hi) - middle;
+        near[0] += share * (1.f - inside);
+        near[pitch] += share * inside;
+        near[pitch] += rest * (1.f - restInside);
+        near[2 * pitch] += rest * restInside;
+        return;
+    }
     auto u = lo;
     for (auto column = first;; ++column)
     {
