@@ -17,6 +17,8 @@ class CoverageRaster
 public:
     /** Rows of cells kept above and below the area. */
     static constexpr int Margin = 4;
+    /** The resolve works on tiles of Block x Block pixels. */
+    static constexpr int Block = 16;
 
     struct Point
     {
