@@ -129,6 +129,34 @@ Points trace (unsigned seed)
     return subpaths;
 }
 
+/** A trace of 800 points (an eighth of a unit apart) in eight stretches with steps between
+ *  them. The first rests flat (each point's extremes equal, as in silence) on the clip's top
+ *  edge, the last flat on its bottom edge; the others span 1.5 to 2.7 units. */
+Points flatTrace()
+{
+    constexpr int Count = 800;
+    std::vector<float> low (Count), high (Count);
+    for (int i = 0; i < Count; ++i)
+    {
+        auto const stretch = i / 100;
+        auto const level = stretch == 0   ? 20.2f
+                           : stretch == 7 ? 69.6f
+                                          : 30.f + 4.3f * float (stretch);
+        high[i] = level;
+        low[i] = stretch == 0 || stretch == 7 ? level : level + 1.5f + 0.3f * float (i % 5);
+    }
+    Points subpaths;
+    auto const step = 100.f / float (Count - 1);
+    for (int i = 1; i < Count; ++i)
+    {
+        auto const x = 10.f + float (i) * step;
+        auto const previous = x - step;
+        subpaths.push_back (
+            {{x, low[i]}, {previous, low[i - 1]}, {previous, high[i - 1]}, {x, high[i]}});
+    }
+    return subpaths;
+}
+
 /** A closed star of 200 points around (60, 40). */
 Points star()
 {
@@ -212,6 +240,13 @@ INSTANTIATE_TEST_SUITE_P (
                                   3.f,
                                   1.5f,
                                   {0.f, 0.f, 120.f, 80.f}},
+                       StrokeCase{"FlatTraceOnTheClipsEdges",
+                                  flatTrace,
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  2.f,
+                                  {0.f, 20.f, 120.f, 70.f}},
                        StrokeCase{"TraceWithSquareCaps",
                                   [] { return trace (3); },
                                   false,

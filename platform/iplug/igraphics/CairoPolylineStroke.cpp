@@ -1,5 +1,7 @@
 #include "platform/iplug/igraphics/CairoPolylineStroke.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,17 +121,29 @@ bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_op
     auto const miterLimit = std::max (1.0, double (options.mMiterLimit));
     // Room for the widest miter and the square caps.
     auto const pad = halfWidth * std::max (miterLimit, std::sqrt (2.0)) + 2.0;
-    double minX = HUGE_VAL;
-    double minY = HUGE_VAL;
-    double maxX = -HUGE_VAL;
-    double maxY = -HUGE_VAL;
-    for (auto const& p : path.getPoints())
+    // The points' bounds, two points at a time (a NaN is passed over).
+    auto const& points = path.getPoints();
+    auto lo = _mm_set1_ps (HUGE_VALF);
+    auto hi = _mm_set1_ps (-HUGE_VALF);
+    std::size_t i = 0;
+    for (; i + 2 <= points.size(); i += 2)
     {
-        minX = std::min (minX, double (p.x));
-        maxX = std::max (maxX, double (p.x));
-        minY = std::min (minY, double (p.y));
-        maxY = std::max (maxY, double (p.y));
+        auto const pair = _mm_loadu_ps (&points[i].x);
+        lo = _mm_min_ps (pair, lo);
+        hi = _mm_max_ps (pair, hi);
     }
+    if (i < points.size())
+    {
+        auto const pair = _mm_setr_ps (points[i].x, points[i].y, points[i].x, points[i].y);
+        lo = _mm_min_ps (pair, lo);
+        hi = _mm_max_ps (pair, hi);
+    }
+    lo = _mm_min_ps (lo, _mm_movehl_ps (lo, lo));
+    hi = _mm_max_ps (hi, _mm_movehl_ps (hi, hi));
+    auto const minX = double (_mm_cvtss_f32 (lo));
+    auto const minY = double (_mm_cvtss_f32 (_mm_shuffle_ps (lo, lo, 1)));
+    auto const maxX = double (_mm_cvtss_f32 (hi));
+    auto const maxY = double (_mm_cvtss_f32 (_mm_shuffle_ps (hi, hi, 1)));
     double clipL = 0.0;
     double clipT = 0.0;
     double clipR = 0.0;
@@ -160,7 +174,10 @@ bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_op
                                                              : StrokeJoin::Miter,
                      float (miterLimit), raster);
     auto const stride = cairo_format_stride_for_width (CAIRO_FORMAT_A8, width);
-    mask.resize (static_cast<std::size_t> (stride) * static_cast<std::size_t> (height));
+    // Grown only: the resolve writes every byte it uses.
+    auto const maskSize = static_cast<std::size_t> (stride) * static_cast<std::size_t> (height);
+    if (mask.size() < maskSize)
+        mask.resize (maskSize);
     raster.resolve (mask.data(), stride);
 
     cairo_surface_t* coverage =

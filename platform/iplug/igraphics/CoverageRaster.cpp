@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace iplug::igraphics
@@ -12,14 +11,24 @@ namespace iplug::igraphics
 
 namespace
 {
-// The resolve works on tiles of Block x Block pixels.
-constexpr int Block = 16;
+// Rows kept above and below the area, so that polygons reaching a little beyond it take the
+// fast path; they are never resolved.
+constexpr int Margin = CoverageRaster::Margin;
+constexpr int Block = CoverageRaster::Block;
 
-// Adds near and far to n rows of two neighbouring columns.
+// Adds near and far to n rows of two neighbouring columns, four rows at a time.
 inline void addRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
                     float near, float far) noexcept
 {
-    for (int r = 0; r < n; ++r)
+    auto const nearStep = _mm_set1_ps (near);
+    auto const farStep = _mm_set1_ps (far);
+    int r = 0;
+    for (; r + 4 <= n; r += 4)
+    {
+        _mm_storeu_ps (nearColumn + r, _mm_add_ps (_mm_loadu_ps (nearColumn + r), nearStep));
+        _mm_storeu_ps (farColumn + r, _mm_add_ps (_mm_loadu_ps (farColumn + r), farStep));
+    }
+    for (; r < n; ++r)
     {
         nearColumn[r] += near;
         farColumn[r] += far;
@@ -27,11 +36,26 @@ inline void addRun (float* __restrict__ nearColumn, float* __restrict__ farColum
 }
 
 // Adds the shares of a steep edge to n rows of two neighbouring columns: the share right of its
-// crossing starts at inside and moves by step from row to row.
+// crossing starts at inside and moves by step from row to row. Four rows at a time, each
+// computed as the single rows are.
 inline void addSlopedRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
                           float d, float inside, float step) noexcept
 {
-    for (int k = 0; k < n; ++k)
+    auto const dd = _mm_set1_ps (d);
+    auto const start = _mm_set1_ps (inside);
+    auto const slope = _mm_set1_ps (step);
+    auto k4 = _mm_setr_ps (0.f, 1.f, 2.f, 3.f);
+    auto const four = _mm_set1_ps (4.f);
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+    {
+        auto const right = _mm_mul_ps (dd, _mm_add_ps (start, _mm_mul_ps (k4, slope)));
+        _mm_storeu_ps (nearColumn + k,
+                       _mm_add_ps (_mm_loadu_ps (nearColumn + k), _mm_sub_ps (dd, right)));
+        _mm_storeu_ps (farColumn + k, _mm_add_ps (_mm_loadu_ps (farColumn + k), right));
+        k4 = _mm_add_ps (k4, four);
+    }
+    for (; k < n; ++k)
     {
         auto const right = d * (inside + float (k) * step);
         nearColumn[k] += d - right;
@@ -39,50 +63,6 @@ inline void addSlopedRun (float* __restrict__ nearColumn, float* __restrict__ fa
     }
 }
 
-// Transposes a Block x Block tile of bytes: in holds columns, out gets rows.
-inline void transposeTile (const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t outStride,
-                           int outRows, int outColumns) noexcept
-{
-    __m128i a[Block];
-    for (int j = 0; j < Block; ++j)
-        a[j] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + j * Block));
-    // Four rounds of interleaving: bytes, pairs, quads, eights.
-    __m128i b[Block];
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        b[j] = _mm_unpacklo_epi8 (a[2 * j], a[2 * j + 1]);
-        b[j + Block / 2] = _mm_unpackhi_epi8 (a[2 * j], a[2 * j + 1]);
-    }
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        a[j] = _mm_unpacklo_epi16 (b[2 * j], b[2 * j + 1]);
-        a[j + Block / 2] = _mm_unpackhi_epi16 (b[2 * j], b[2 * j + 1]);
-    }
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        b[j] = _mm_unpacklo_epi32 (a[2 * j], a[2 * j + 1]);
-        b[j + Block / 2] = _mm_unpackhi_epi32 (a[2 * j], a[2 * j + 1]);
-    }
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        a[j] = _mm_unpacklo_epi64 (b[2 * j], b[2 * j + 1]);
-        a[j + Block / 2] = _mm_unpackhi_epi64 (b[2 * j], b[2 * j + 1]);
-    }
-    // After the rounds, row r sits in a[] at r with its four bits reversed.
-    for (int r = 0; r < outRows; ++r)
-    {
-        auto const k = ((r & 1) << 3) | ((r & 2) << 1) | ((r & 4) >> 1) | ((r & 8) >> 3);
-        auto* row = out + outStride * r;
-        if (outColumns == Block)
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (row), a[k]);
-        else
-        {
-            alignas (16) std::uint8_t bytes[Block];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (bytes), a[k]);
-            std::memcpy (row, bytes, std::size_t (outColumns));
-        }
-    }
-}
 } // namespace
 
 void CoverageRaster::reset (int left, int top, int width, int height)
@@ -91,12 +71,14 @@ void CoverageRaster::reset (int left, int top, int width, int height)
     originY = top;
     columns = std::max (width, 0);
     rows = std::max (height, 0);
-    pitch = (rows + Block - 1) / Block * Block;
+    blockRows = (rows + Block - 1) / Block * Block;
+    pitch = blockRows + 2 * Margin;
     auto const size = std::size_t (columns + 2) * std::size_t (pitch);
     // The cells stay zero between uses; only edges never resolved leave some behind.
     if (used || cells.size() < size)
         cells.assign (std::max (size, cells.size()), 0.f);
     used = false;
+    marginsUsed = false;
 }
 
 inline void CoverageRaster::addSpan (int row, float xa, float xb, float d) noexcept
@@ -254,59 +236,190 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
                  (std::min (y1, float (endFull + 1)) - float (endFull)) * direction);
 }
 
-void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
+inline void CoverageRaster::addInsideSpan (int row, float xa, float xb, float d) noexcept
 {
-    sums.assign (std::size_t (pitch), 0.f);
-    auto const magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    auto const one = _mm_set1_ps (1.f);
-    auto const full = _mm_set1_ps (255.f);
-    auto const half = _mm_set1_ps (0.5f);
-    alignas (16) std::uint8_t tile[Block * Block];
-    // Tile by tile: the running sums of Block rows go through Block columns, each column's
-    // coverage becomes a row of the tile, and the tile is turned into Block rows of pixels.
-    for (int c0 = 0; c0 < columns; c0 += Block)
+    auto const lo = std::min (xa, xb);
+    auto const hi = std::max (xa, xb);
+    auto const first = static_cast<int> (lo);
+    float* near = storage (first) + row;
+    // Most spans stay in one cell: the area right of the mean crossing.
+    if (float (first + 1) >= hi)
     {
-        auto const tileColumns = std::min (Block, columns - c0);
-        for (int r0 = 0; r0 < pitch; r0 += Block)
+        auto const inside = 0.5f * (lo + hi) - float (first);
+        near[0] += d * (1.f - inside);
+        near[pitch] += d * inside;
+        return;
+    }
+    // Each cell takes the share of d that lies over it, split by where it crosses the cell.
+    auto const perUnit = d / (hi - lo);
+    auto const middle = float (first + 1);
+    if (middle + 1.f >= hi)
+    {
+        // Two cells, as the loop below adds them.
+        auto const share = perUnit * (middle - lo);
+        auto const inside = 0.5f * (lo + middle) - float (first);
+        auto const rest = perUnit * (hi - middle);
+        auto const restInside = 0.5f * (middle + hi) - middle;
+        near[0] += share * (1.f - inside);
+        near[pitch] += share * inside;
+        near[pitch] += rest * (1.f - restInside);
+        near[2 * pitch] += rest * restInside;
+        return;
+    }
+    auto u = lo;
+    for (auto column = first;; ++column)
+    {
+        auto const v = std::min (hi, float (column + 1));
+        auto const share = perUnit * (v - u);
+        auto const inside = 0.5f * (u + v) - float (column);
+        near[0] += share * (1.f - inside);
+        near[pitch] += share * inside;
+        if (v >= hi)
+            return;
+        near += pitch;
+        u = v;
+    }
+}
+
+[[gnu::always_inline]] inline void CoverageRaster::addInsideEdge (float x0, float y0, float x1,
+                                                                  float y1) noexcept
+{
+    if (y0 == y1)
+        return;
+    // Downward edges add coverage, upward ones take it away.
+    float direction = 1.f;
+    if (y0 > y1)
+    {
+        std::swap (x0, x1);
+        std::swap (y0, y1);
+        direction = -1.f;
+    }
+    // Rows count from the top of the margin, where the integer conversion rounds down. The
+    // edge touches rows first to last: an end on a row's top leaves that row out.
+    auto const first = static_cast<int> (y0);
+    auto const below = static_cast<int> (y1);
+    auto const last = float (below) == y1 ? below - 1 : below;
+    if (x0 == x1)
+    {
+        // Vertical: two runs of whole rows in two neighbouring columns, partial rows at the ends.
+        auto const column = static_cast<int> (x0);
+        auto const far = direction * (x0 - float (column));
+        auto const near = direction - far;
+        float* left = storage (column);
+        float* right = left + pitch;
+        if (last == first)
         {
-            float* sum = sums.data() + r0;
-            __m128 s[Block / 4];
-            for (int q = 0; q < Block / 4; ++q)
-                s[q] = _mm_loadu_ps (sum + 4 * q);
-            for (int j = 0; j < Block; ++j)
+            left[first] += near * (y1 - y0);
+            right[first] += far * (y1 - y0);
+            return;
+        }
+        auto const top = float (first + 1) - y0;
+        left[first] += near * top;
+        right[first] += far * top;
+        if (last > first + 1)
+            addRun (left + first + 1, right + first + 1, last - first - 1, near, far);
+        auto const bottom = y1 - float (last);
+        left[last] += near * bottom;
+        right[last] += far * bottom;
+        return;
+    }
+    if (last == first)
+    {
+        addInsideSpan (first, x0, x1, (y1 - y0) * direction);
+        return;
+    }
+    auto const dxdy = (x1 - x0) / (y1 - y0);
+    auto const xAt = [x0, y0, dxdy] (float y) { return x0 + (y - y0) * dxdy; };
+    addInsideSpan (first, x0, xAt (float (first + 1)), (float (first + 1) - y0) * direction);
+    // Whole rows between the partial first and last ones.
+    for (int r = first + 1; r < last;)
+    {
+        auto const top = xAt (float (r));
+        auto const bottom = top + dxdy;
+        auto const lo = std::min (top, bottom);
+        auto const hi = std::max (top, bottom);
+        auto const column = static_cast<int> (lo);
+        if (float (column + 1) < hi)
+        {
+            addInsideSpan (r, top, bottom, direction);
+            ++r;
+            continue;
+        }
+        // A steep edge stays in one column for a run of rows: the share right of its crossing
+        // moves by dxdy from row to row.
+        auto run = last - r;
+        if (dxdy > 0.f)
+            run = std::min (run, static_cast<int> ((float (column + 1) - top) / dxdy));
+        else
+            run = std::min (run, static_cast<int> ((top - float (column)) / -dxdy));
+        run = std::max (run, 1);
+        float* near = storage (column) + r;
+        addSlopedRun (near, near + pitch, run, direction, 0.5f * (top + bottom) - float (column),
+                      dxdy);
+        r += run;
+    }
+    addInsideSpan (last, xAt (float (last)), x1, (y1 - float (last)) * direction);
+}
+
+void CoverageRaster::addPolygon (Point const* points, std::size_t n) noexcept
+{
+    if (n < 2)
+        return;
+    auto const dx = float (originX);
+    auto const dy = float (originY - Margin);
+    // The bounds, two points at a time; t - t is NaN where t is infinite or NaN.
+    auto const origin = _mm_setr_ps (dx, dy, dx, dy);
+    auto lo = _mm_set1_ps (HUGE_VALF);
+    auto hi = _mm_set1_ps (-HUGE_VALF);
+    auto invalid = _mm_setzero_ps();
+    auto const bound = [&] (__m128 pair)
+    {
+        auto const p = _mm_sub_ps (pair, origin);
+        lo = _mm_min_ps (lo, p);
+        hi = _mm_max_ps (hi, p);
+        auto const zero = _mm_sub_ps (p, p);
+        invalid = _mm_or_ps (invalid, _mm_cmpunord_ps (zero, zero));
+    };
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2)
+        bound (_mm_loadu_ps (&points[i].x));
+    if (i < n)
+        bound (_mm_setr_ps (points[i].x, points[i].y, points[i].x, points[i].y));
+    lo = _mm_min_ps (lo, _mm_movehl_ps (lo, lo));
+    hi = _mm_max_ps (hi, _mm_movehl_ps (hi, hi));
+    auto const minX = _mm_cvtss_f32 (lo);
+    auto const minY = _mm_cvtss_f32 (_mm_shuffle_ps (lo, lo, 1));
+    auto const maxX = _mm_cvtss_f32 (hi);
+    auto const maxY = _mm_cvtss_f32 (_mm_shuffle_ps (hi, hi, 1));
+    auto const right = float (columns);
+    auto const top = float (Margin);
+    auto const bottom = float (rows + Margin);
+    if (_mm_movemask_ps (invalid) == 0)
+    {
+        // A closed polygon covers nothing outside its bounds: wholly above, below, right or
+        // left of the area it changes no pixel of it.
+        if (maxY <= top || minY >= bottom || minX >= right || maxX < 0.f)
+            return;
+        if (minX >= 0.f && maxX < right && minY >= 0.f && maxY <= bottom + float (Margin))
+        {
+            used = true;
+            marginsUsed = marginsUsed || minY < top || maxY > bottom;
+            auto x0 = points[n - 1].x - dx;
+            auto y0 = points[n - 1].y - dy;
+            for (std::size_t k = 0; k < n; ++k)
             {
-                __m128i v[Block / 4];
-                if (j < tileColumns)
-                {
-                    float* cellsOf = column (c0 + j) + r0;
-                    for (int q = 0; q < Block / 4; ++q)
-                    {
-                        s[q] = _mm_add_ps (s[q], _mm_loadu_ps (cellsOf + 4 * q));
-                        _mm_storeu_ps (cellsOf + 4 * q, _mm_setzero_ps());
-                        auto const covered = _mm_min_ps (_mm_and_ps (s[q], magnitude), one);
-                        v[q] = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (covered, full), half));
-                    }
-                }
-                else
-                    for (auto& q : v)
-                        q = _mm_setzero_si128();
-                auto const lo = _mm_packs_epi32 (v[0], v[1]);
-                auto const hi = _mm_packs_epi32 (v[2], v[3]);
-                _mm_store_si128 (reinterpret_cast<__m128i*> (tile + j * Block),
-                                 _mm_packus_epi16 (lo, hi));
+                auto const x1 = points[k].x - dx;
+                auto const y1 = points[k].y - dy;
+                addInsideEdge (x0, y0, x1, y1);
+                x0 = x1;
+                y0 = y1;
             }
-            for (int q = 0; q < Block / 4; ++q)
-                _mm_storeu_ps (sum + 4 * q, s[q]);
-            auto const tileRows = std::min (Block, rows - r0);
-            if (tileRows > 0)
-                transposeTile (tile, pixels + std::ptrdiff_t (stride) * r0 + c0, stride, tileRows,
-                               tileColumns);
+            return;
         }
     }
-    // The columns beyond the width only take spills.
-    std::fill (cells.begin() + std::ptrdiff_t (columns) * pitch,
-               cells.begin() + std::ptrdiff_t (columns + 2) * pitch, 0.f);
-    used = false;
+    for (std::size_t k = 0; k + 1 < n; ++k)
+        addEdge (points[k].x, points[k].y, points[k + 1].x, points[k + 1].y);
+    addEdge (points[n - 1].x, points[n - 1].y, points[0].x, points[0].y);
 }
 
 } // namespace iplug::igraphics

@@ -1,8 +1,8 @@
 #include "platform/iplug/igraphics/PolylineStroker.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <vector>
 
 namespace iplug::igraphics
 {
@@ -23,21 +23,16 @@ void PolylinePath::moveTo (Point p)
     points.push_back (p);
 }
 
-void PolylinePath::lineTo (Point p)
+void PolylinePath::lineToNewSubpath (Point p)
 {
     if (subpaths.empty())
     {
         moveTo (p);
         return;
     }
-    if (afterClose)
-    {
-        // A line after a close starts a new subpath at the closed one's first point.
-        moveTo (points[subpaths.back().first]);
-    }
-    points.push_back (p);
-    ++subpaths.back().count;
-    ++segments;
+    // A line after a close starts a new subpath at the closed one's first point.
+    moveTo (points[subpaths.back().first]);
+    lineTo (p);
 }
 
 void PolylinePath::close() noexcept
@@ -66,25 +61,6 @@ struct Vec
     double y;
 };
 
-// Adds a convex polygon; every piece is added with one orientation so that overlaps merge.
-template <std::size_t N>
-void addPolygon (CoverageRaster& raster, std::array<Vec, N> const& p, std::size_t n)
-{
-    double area = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        auto const& a = p[i];
-        auto const& b = p[(i + 1) % n];
-        area += a.x * b.y - b.x * a.y;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        auto const& a = area > 0.0 ? p[n - 1 - i] : p[i];
-        auto const& b = area > 0.0 ? p[(2 * n - 2 - i) % n] : p[(i + 1) % n];
-        raster.addEdge (float (a.x), float (a.y), float (b.x), float (b.y));
-    }
-}
-
 struct Segment
 {
     Vec from;
@@ -92,47 +68,131 @@ struct Segment
     Vec direction; // unit
 };
 
-void addSegment (CoverageRaster& raster, Segment const& s, double halfWidth, double startExtension,
-                 double endExtension)
+/**
+ * The outline of a stroke as one polygon (two loops for a closed subpath): the side left of
+ * the direction (+normal) forward, the other side backward. At a join the outer side goes round
+ * the miter or the bevel, the inner side goes through the join's point (where the segments run
+ * on or back along one line, both sides go straight from corner to corner over it). Summed edge
+ * by edge this
+ * is exactly the rectangles of the segments plus the wedges of the joins (the edges they share
+ * at the join's point cancel), so the coverage is the same with fewer edges.
+ */
+class Outline
 {
-    Vec const n{-s.direction.y * halfWidth, s.direction.x * halfWidth};
-    Vec const a{s.from.x - s.direction.x * startExtension,
-                s.from.y - s.direction.y * startExtension};
-    Vec const b{s.to.x + s.direction.x * endExtension, s.to.y + s.direction.y * endExtension};
-    addPolygon (raster,
-                std::array<Vec, 4>{Vec{a.x + n.x, a.y + n.y}, Vec{b.x + n.x, b.y + n.y},
-                                   Vec{b.x - n.x, b.y - n.y}, Vec{a.x - n.x, a.y - n.y}},
-                4);
-}
-
-void addJoin (CoverageRaster& raster, Segment const& in, Segment const& out, double halfWidth,
-              StrokeJoin join, double miterLimit)
-{
-    auto const& d1 = in.direction;
-    auto const& d2 = out.direction;
-    auto const cross = d1.x * d2.y - d1.y * d2.x;
-    if (cross == 0.0)
-        return; // straight on (nothing to fill) or straight back (no outer corner)
-    // The outer corner lies on the side away from the turn.
-    auto const side = cross > 0.0 ? -1.0 : 1.0;
-    Vec const n1{-d1.y * halfWidth * side, d1.x * halfWidth * side};
-    Vec const n2{-d2.y * halfWidth * side, d2.x * halfWidth * side};
-    auto const& b = in.to;
-    Vec const o1{b.x + n1.x, b.y + n1.y};
-    Vec const o2{b.x + n2.x, b.y + n2.y};
-    // The miter's length over the line width is 1 / sin (psi / 2), psi the angle between the
-    // segments: within the limit when 2 <= limit^2 (1 - cos psi).
-    auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
-    if (join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi))
+public:
+    Outline (double halfWidthIn, StrokeJoin joinIn, double miterLimitIn)
+        : halfWidth (halfWidthIn)
+        , join (joinIn)
+        , miterLimit (miterLimitIn)
     {
-        Vec const sum{n1.x + n2.x, n1.y + n2.y};
-        auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
-        Vec const tip{b.x + sum.x * scale, b.y + sum.y * scale};
-        addPolygon (raster, std::array<Vec, 4>{b, o1, tip, o2}, 4);
-        return;
     }
-    addPolygon (raster, std::array<Vec, 4>{b, o1, o2, b}, 3);
-}
+
+    /** The open stroke of segments, its ends pushed out by the caps. */
+    void addOpen (std::vector<Segment> const& segments, double capLength, CoverageRaster& raster)
+    {
+        begin (segments.size());
+        auto const& first = segments.front();
+        auto const& last = segments.back();
+        Vec const start{first.from.x - first.direction.x * capLength,
+                        first.from.y - first.direction.y * capLength};
+        Vec const end{last.to.x + last.direction.x * capLength,
+                      last.to.y + last.direction.y * capLength};
+        addCorners (start, normal (first));
+        for (std::size_t i = 1; i < segments.size(); ++i)
+            addJoin (segments[i - 1], segments[i]);
+        addCorners (end, normal (last));
+        // The minus side lies backward at the end of the buffer: move it behind the plus side.
+        auto const count = std::size_t (points.data() + points.size() - minus);
+        std::copy (minus, minus + count, plus);
+        raster.addPolygon (points.data(), std::size_t (plus - points.data()) + count);
+    }
+    /** The closed stroke of segments: one loop on either side. */
+    void addClosed (std::vector<Segment> const& segments, CoverageRaster& raster)
+    {
+        if (segments.size() == 1)
+        {
+            addOpen (segments, 0.0, raster);
+            return;
+        }
+        begin (segments.size());
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            addJoin (segments[i], segments[(i + 1) % segments.size()]);
+        raster.addPolygon (points.data(), std::size_t (plus - points.data()));
+        raster.addPolygon (minus, std::size_t (points.data() + points.size() - minus));
+    }
+
+private:
+    // Room for both sides of a stroke of count segments: at most three points a join on
+    // either side, and the two ends.
+    void begin (std::size_t count)
+    {
+        points.resize (std::max (points.size(), 6 * count + 4));
+        plus = points.data();
+        minus = points.data() + points.size();
+    }
+    Vec normal (Segment const& s) const noexcept
+    {
+        return {-s.direction.y * halfWidth, s.direction.x * halfWidth};
+    }
+    // The plus side grows forward from the start of the buffer, the minus side backward from
+    // its end.
+    void addCorners (Vec const& p, Vec const& n) noexcept
+    {
+        *plus++ = {float (p.x + n.x), float (p.y + n.y)};
+        *--minus = {float (p.x - n.x), float (p.y - n.y)};
+    }
+    /** The corners of both sides where in turns into out. */
+    void addJoin (Segment const& in, Segment const& out) noexcept
+    {
+        auto const& d1 = in.direction;
+        auto const& d2 = out.direction;
+        auto const& b = in.to;
+        auto const n1 = normal (in);
+        auto const n2 = normal (out);
+        auto const cross = d1.x * d2.y - d1.y * d2.x;
+        addCorners (b, n1);
+        // Straight on there is nothing to fill, straight back there is no outer corner: the
+        // join's point lies on the line between the two corners of either side.
+        if (cross != 0.0)
+        {
+            // The outer corner lies on the side away from the turn.
+            auto const side = cross > 0.0 ? -1.0 : 1.0;
+            Point const pivot{float (b.x), float (b.y)};
+            Point corner = pivot;
+            // The miter's length over the line width is 1 / sin (psi / 2), psi the angle
+            // between the segments: within the limit when 2 <= limit^2 (1 - cos psi).
+            auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
+            auto const mitred =
+                join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi);
+            if (mitred)
+            {
+                Vec const sum{(n1.x + n2.x) * side, (n1.y + n2.y) * side};
+                auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
+                corner = {float (b.x + sum.x * scale), float (b.y + sum.y * scale)};
+            }
+            if (side > 0.0)
+            {
+                if (mitred)
+                    *plus++ = corner;
+                *--minus = pivot;
+            }
+            else
+            {
+                *plus++ = pivot;
+                if (mitred)
+                    *--minus = corner;
+            }
+        }
+        addCorners (b, n2);
+    }
+
+    double halfWidth;
+    StrokeJoin join;
+    double miterLimit;
+    std::vector<Point> points;
+    Point* plus = nullptr;
+    Point* minus = nullptr;
+};
 } // namespace
 
 void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, StrokeJoin join,
@@ -140,7 +200,7 @@ void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, 
 {
     auto const& points = path.getPoints();
     auto const hw = double (halfWidth);
-    auto const limit = std::max (1.0, double (miterLimit));
+    Outline outline (hw, join, std::max (1.0, double (miterLimit)));
     std::vector<Segment> segments;
     for (auto const& sub : path.getSubpaths())
     {
@@ -160,19 +220,10 @@ void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, 
             addTo (points[sub.first + sub.count - 1], points[sub.first]);
         if (segments.empty())
             continue;
-
-        auto const open = ! sub.closed;
-        auto const capLength = cap == StrokeCap::Square ? hw : 0.0;
-        for (std::size_t i = 0; i < segments.size(); ++i)
-        {
-            auto const start = open && i == 0 ? capLength : 0.0;
-            auto const end = open && i + 1 == segments.size() ? capLength : 0.0;
-            addSegment (raster, segments[i], hw, start, end);
-            if (i > 0)
-                addJoin (raster, segments[i - 1], segments[i], hw, join, limit);
-        }
-        if (sub.closed && segments.size() > 1)
-            addJoin (raster, segments.back(), segments.front(), hw, join, limit);
+        if (sub.closed)
+            outline.addClosed (segments, raster);
+        else
+            outline.addOpen (segments, cap == StrokeCap::Square ? hw : 0.0, raster);
     }
 }
 

@@ -14,11 +14,7 @@ namespace iplug::igraphics
 class PolylinePath
 {
 public:
-    struct Point
-    {
-        float x = 0.f;
-        float y = 0.f;
-    };
+    using Point = CoverageRaster::Point;
     struct Subpath
     {
         std::size_t first = 0;
@@ -28,7 +24,17 @@ public:
 
     void clear() noexcept;
     void moveTo (Point p);
-    void lineTo (Point p);
+    void lineTo (Point p)
+    {
+        if (subpaths.empty() || afterClose)
+        {
+            lineToNewSubpath (p);
+            return;
+        }
+        points.push_back (p);
+        ++subpaths.back().count;
+        ++segments;
+    }
     void close() noexcept;
     /** A curve or arc was added: the path can no longer be stroked as a polyline. */
     void markCurved() noexcept { curved = true; }
@@ -43,6 +49,9 @@ public:
     std::vector<Subpath> const& getSubpaths() const noexcept { return subpaths; }
 
 private:
+    // A line without a current point, or after a close.
+    void lineToNewSubpath (Point p);
+
     std::vector<Point> points;
     std::vector<Subpath> subpaths;
     std::size_t segments = 0;
