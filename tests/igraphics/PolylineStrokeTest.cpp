@@ -104,6 +104,23 @@ Comparison compare (Points const& subpaths, bool closed, IStrokeOptions const& o
     return result;
 }
 
+/** The oscilloscope's subpaths over 100 units from x = 10: per point a vertical line from its
+ *  low to its high and the links to the previous point's extremes. */
+Points zigzag (std::vector<float> const& low, std::vector<float> const& high)
+{
+    Points subpaths;
+    auto const count = low.size();
+    auto const step = 100.f / float (count - 1);
+    for (std::size_t i = 1; i < count; ++i)
+    {
+        auto const x = 10.f + float (i) * step;
+        auto const previous = x - step;
+        subpaths.push_back (
+            {{x, low[i]}, {previous, low[i - 1]}, {previous, high[i - 1]}, {x, high[i]}});
+    }
+    return subpaths;
+}
+
 /** A trace as the oscilloscope draws it: per point a vertical line and the links to its
  *  neighbours' extremes, over 100 x 60 units. */
 Points trace (unsigned seed)
@@ -117,16 +134,7 @@ Points trace (unsigned seed)
         high[i] = 30.f - 15.f * std::sin (float (i) * 0.07f) + jitter (rng);
         low[i] = high[i] + 8.f + std::abs (jitter (rng));
     }
-    Points subpaths;
-    auto const step = 100.f / float (Count - 1);
-    for (int i = 1; i < Count; ++i)
-    {
-        auto const x = 10.f + float (i) * step;
-        auto const previous = x - step;
-        subpaths.push_back (
-            {{x, low[i]}, {previous, low[i - 1]}, {previous, high[i - 1]}, {x, high[i]}});
-    }
-    return subpaths;
+    return zigzag (low, high);
 }
 
 /** A trace of 800 points (an eighth of a unit apart) in eight stretches with steps between
@@ -145,16 +153,7 @@ Points flatTrace()
         high[i] = level;
         low[i] = stretch == 0 || stretch == 7 ? level : level + 1.5f + 0.3f * float (i % 5);
     }
-    Points subpaths;
-    auto const step = 100.f / float (Count - 1);
-    for (int i = 1; i < Count; ++i)
-    {
-        auto const x = 10.f + float (i) * step;
-        auto const previous = x - step;
-        subpaths.push_back (
-            {{x, low[i]}, {previous, low[i - 1]}, {previous, high[i - 1]}, {x, high[i]}});
-    }
-    return subpaths;
+    return zigzag (low, high);
 }
 
 /** A closed star of 200 points around (60, 40). */

@@ -11,6 +11,17 @@ namespace iplug::igraphics
 
 namespace
 {
+// Turns an edge to run downward: downward edges add coverage (+1), upward ones take it away
+// (-1).
+inline float pointDown (float& x0, float& y0, float& x1, float& y1) noexcept
+{
+    if (y0 <= y1)
+        return 1.f;
+    std::swap (x0, x1);
+    std::swap (y0, y1);
+    return -1.f;
+}
+
 // Rows kept above and below the area, so that polygons reaching a little beyond it take the
 // fast path; they are never resolved.
 constexpr int Margin = CoverageRaster::Margin;
@@ -143,14 +154,7 @@ void CoverageRaster::addEdge (float x0, float y0, float x1, float y1) noexcept
         return;
     if (y0 == y1)
         return;
-    // Downward edges add coverage, upward ones take it away.
-    float direction = 1.f;
-    if (y0 > y1)
-    {
-        std::swap (x0, x1);
-        std::swap (y0, y1);
-        direction = -1.f;
-    }
+    auto const direction = pointDown (x0, y0, x1, y1);
     if (y1 <= 0.f || y0 >= float (rows))
         return;
     // The rows it touches, rounded by integer conversion: exact here, where y1 > 0 and
@@ -286,14 +290,7 @@ inline void CoverageRaster::addInsideSpan (int row, float xa, float xb, float d)
 {
     if (y0 == y1)
         return;
-    // Downward edges add coverage, upward ones take it away.
-    float direction = 1.f;
-    if (y0 > y1)
-    {
-        std::swap (x0, x1);
-        std::swap (y0, y1);
-        direction = -1.f;
-    }
+    auto const direction = pointDown (x0, y0, x1, y1);
     // Rows count from the top of the margin, where the integer conversion rounds down. The
     // edge touches rows first to last: an end on a row's top leaves that row out.
     auto const first = static_cast<int> (y0);

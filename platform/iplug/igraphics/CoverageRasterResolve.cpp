@@ -12,6 +12,17 @@ namespace
 {
 constexpr int Block = CoverageRaster::Block;
 
+// One round of a transpose: the low and the high halves of each pair of registers, interleaved.
+template <typename Low, typename High>
+inline void interleave (const __m128i* in, __m128i* out, Low low, High high) noexcept
+{
+    for (int j = 0; j < Block / 2; ++j)
+    {
+        out[j] = low (in[2 * j], in[2 * j + 1]);
+        out[j + Block / 2] = high (in[2 * j], in[2 * j + 1]);
+    }
+}
+
 // Transposes a Block x Block tile of bytes: in holds columns, out gets rows.
 inline void transposeTile (const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t outStride,
                            int outRows, int outColumns) noexcept
@@ -21,26 +32,18 @@ inline void transposeTile (const std::uint8_t* in, std::uint8_t* out, std::ptrdi
         a[j] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + j * Block));
     // Four rounds of interleaving: bytes, pairs, quads, eights.
     __m128i b[Block];
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        b[j] = _mm_unpacklo_epi8 (a[2 * j], a[2 * j + 1]);
-        b[j + Block / 2] = _mm_unpackhi_epi8 (a[2 * j], a[2 * j + 1]);
-    }
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        a[j] = _mm_unpacklo_epi16 (b[2 * j], b[2 * j + 1]);
-        a[j + Block / 2] = _mm_unpackhi_epi16 (b[2 * j], b[2 * j + 1]);
-    }
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        b[j] = _mm_unpacklo_epi32 (a[2 * j], a[2 * j + 1]);
-        b[j + Block / 2] = _mm_unpackhi_epi32 (a[2 * j], a[2 * j + 1]);
-    }
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        a[j] = _mm_unpacklo_epi64 (b[2 * j], b[2 * j + 1]);
-        a[j + Block / 2] = _mm_unpackhi_epi64 (b[2 * j], b[2 * j + 1]);
-    }
+    interleave (
+        a, b, [] (__m128i x, __m128i y) { return _mm_unpacklo_epi8 (x, y); },
+        [] (__m128i x, __m128i y) { return _mm_unpackhi_epi8 (x, y); });
+    interleave (
+        b, a, [] (__m128i x, __m128i y) { return _mm_unpacklo_epi16 (x, y); },
+        [] (__m128i x, __m128i y) { return _mm_unpackhi_epi16 (x, y); });
+    interleave (
+        a, b, [] (__m128i x, __m128i y) { return _mm_unpacklo_epi32 (x, y); },
+        [] (__m128i x, __m128i y) { return _mm_unpackhi_epi32 (x, y); });
+    interleave (
+        b, a, [] (__m128i x, __m128i y) { return _mm_unpacklo_epi64 (x, y); },
+        [] (__m128i x, __m128i y) { return _mm_unpackhi_epi64 (x, y); });
     // After the rounds, row r sits in a[] at r with its four bits reversed.
     for (int r = 0; r < outRows; ++r)
     {
