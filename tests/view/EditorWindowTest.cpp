@@ -1,6 +1,5 @@
 // The editor view of a bundle in this host's view mode, under a private Xvfb server.
 
-#include "XvfbServer.h"
 #include "plug/ViewTestPlug.h"
 
 #include "platform/iplug/igraphics/IGraphicsX11.h"
@@ -16,88 +15,24 @@
 #include <memory>
 
 // Last: Xlib's macros (None, Bool) clash with names of the headers above.
+#include "ViewFixture.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/XTest.h>
 
 using namespace std::chrono_literals;
 using qm::vst3host::Capture;
 using qm::vst3host::EditorWindow;
+using viewtest::openDescriptors;
+using viewtest::rgb;
 
 namespace
 {
-std::uint32_t rgb (const iplug::igraphics::IColor& c)
-{
-    return (static_cast<std::uint32_t> (c.R) << 16) | (static_cast<std::uint32_t> (c.G) << 8) |
-           static_cast<std::uint32_t> (c.B);
-}
-
-int openDescriptors()
-{
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd"))
-        ++n;
-    return n;
-}
-
-class EditorView : public ::testing::Test
+class EditorView : public viewtest::ViewFixture
 {
 protected:
-    static void SetUpTestSuite() { startServer (false); }
-    static void startServer (bool withoutSharedMemory)
-    {
-        server = std::make_unique<viewtest::XvfbServer> (withoutSharedMemory);
-        if (! server->display().empty())
-            ::setenv ("DISPLAY", server->display().c_str(), 1);
-    }
-    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override { openBundle (VIEWTEST_BUNDLE); }
 
-    void SetUp() override
-    {
-        if (server->display().empty())
-        {
-            if (std::getenv ("CI") != nullptr)
-                FAIL() << "Xvfb could not be started (apt-get install xvfb)";
-            GTEST_SKIP() << "Xvfb could not be started";
-        }
-        module = std::make_unique<qm::vst3host::Module> (VIEWTEST_BUNDLE);
-        plugin = std::make_unique<qm::vst3host::Plugin> (
-            *module, qm::vst3host::Plugin::findAudioClass (*module));
-        input = XOpenDisplay (nullptr);
-        ASSERT_NE (input, nullptr);
-    }
-    void TearDown() override
-    {
-        if (input != nullptr)
-            XCloseDisplay (input);
-        plugin.reset();
-        module.reset();
-    }
-
-    /** Moves the pointer to (x, y) of the editor's own window, through the server. */
-    void moveTo (const EditorWindow& w, int x, int y)
-    {
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        XTranslateCoordinates (input, w.editorWindow(), DefaultRootWindow (input), x, y, &rootX,
-                               &rootY, &child);
-        XTestFakeMotionEvent (input, -1, rootX, rootY, CurrentTime);
-        XFlush (input);
-    }
-    void button (bool press)
-    {
-        XTestFakeButtonEvent (input, 1, press ? True : False, CurrentTime);
-        XFlush (input);
-    }
-    /** Runs the host's loop until done() holds, for at most two seconds; returns done(). */
-    template <class Done>
-    static bool pumpUntil (EditorWindow& w, Done done)
-    {
-        for (int i = 0; i < 100 && ! done(); ++i)
-            w.pump (20ms);
-        return done();
-    }
     static bool shows (EditorWindow& w, int x, int y, const iplug::igraphics::IColor& c)
     {
         return pumpUntil (w, [&] { return w.capture().at (x, y) == rgb (c); });
@@ -117,20 +52,6 @@ protected:
         const double top = 180.0 - 160.0 * v;
         return pumpUntil (w, [&] { return std::abs (barTop (w) - top) <= 1.0; });
     }
-    void click (EditorWindow& w, int x, int y)
-    {
-        moveTo (w, x, y);
-        w.pump (30ms);
-        button (true);
-        w.pump (30ms);
-        button (false);
-        w.pump (60ms);
-    }
-
-    static inline std::unique_ptr<viewtest::XvfbServer> server;
-    std::unique_ptr<qm::vst3host::Module> module;
-    std::unique_ptr<qm::vst3host::Plugin> plugin;
-    Display* input = nullptr;
 };
 } // namespace
 

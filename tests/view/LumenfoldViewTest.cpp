@@ -1,8 +1,6 @@
 // Lumenfold's editor in this host's view mode under a private Xvfb server: the bundle's view
 // against the same editor drawn offscreen, clicks, a knob drag and repeated openings.
 
-#include "XvfbServer.h"
-
 #include "platform/iplug/igraphics/IGraphics.h"
 #include "platform/iplug/igraphics/IGraphicsPopupMenu.h"
 #include "source/design/Palette.h"
@@ -18,31 +16,20 @@
 #include <memory>
 
 // Last: Xlib's macros (None, Bool) clash with names of the headers above.
+#include "ViewFixture.h"
+
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 using namespace std::chrono_literals;
 using iplug::igraphics::IColor;
 using lumenfold::snapshot::OffscreenEditor;
 using qm::vst3host::Capture;
 using qm::vst3host::EditorWindow;
+using viewtest::openDescriptors;
+using viewtest::rgb;
 
 namespace
 {
-std::uint32_t rgb (IColor const& c)
-{
-    return (static_cast<std::uint32_t> (c.R) << 16) | (static_cast<std::uint32_t> (c.G) << 8) |
-           static_cast<std::uint32_t> (c.B);
-}
-
-int openDescriptors()
-{
-    int n = 0;
-    for ([[maybe_unused]] auto const& entry : std::filesystem::directory_iterator ("/proc/self/fd"))
-        ++n;
-    return n;
-}
-
 /** Device pixels of the window that differ from the offscreen editor's image. */
 int differences (Capture const& shown, iplug::igraphics::IGraphics const& g)
 {
@@ -62,73 +49,22 @@ IColor background (int theme)
 }
 } // namespace
 
-class LumenfoldView : public ::testing::Test
+class LumenfoldView : public viewtest::ViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = std::make_unique<viewtest::XvfbServer>();
-        if (! server->display().empty())
-            ::setenv ("DISPLAY", server->display().c_str(), 1);
-    }
-    static void TearDownTestSuite() { server.reset(); }
-
     void SetUp() override
     {
-        if (server->display().empty())
-        {
-            if (std::getenv ("CI") != nullptr)
-                FAIL() << "Xvfb could not be started (apt-get install xvfb)";
-            GTEST_SKIP() << "Xvfb could not be started";
-        }
-        module = std::make_unique<qm::vst3host::Module> (LUMENFOLD_BUNDLE);
-        plugin = std::make_unique<qm::vst3host::Plugin> (
-            *module, qm::vst3host::Plugin::findAudioClass (*module));
+        if (! openBundle (LUMENFOLD_BUNDLE))
+            return;
         // As the offscreen editor is set up: 48 kHz, blocks of 512, running.
         plugin->setup (48000.0, 512, Steinberg::Vst::kSample64);
         plugin->start();
-        input = XOpenDisplay (nullptr);
-        ASSERT_NE (input, nullptr);
     }
-    void TearDown() override
-    {
-        if (input != nullptr)
-            XCloseDisplay (input);
-        plugin.reset();
-        module.reset();
-    }
-
-    void moveTo (EditorWindow const& w, int x, int y)
-    {
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        XTranslateCoordinates (input, w.editorWindow(), DefaultRootWindow (input), x, y, &rootX,
-                               &rootY, &child);
-        XTestFakeMotionEvent (input, -1, rootX, rootY, CurrentTime);
-        XFlush (input);
-    }
-    void button (bool press)
-    {
-        XTestFakeButtonEvent (input, 1, press ? True : False, CurrentTime);
-        XFlush (input);
-    }
-    void click (EditorWindow& w, int x, int y)
-    {
-        moveTo (w, x, y);
-        w.pump (30ms);
-        button (true);
-        w.pump (30ms);
-        button (false);
-        w.pump (60ms);
-    }
-    /** Runs the host's loop until done() holds, for at most three seconds; returns done(). */
+    /** As the fixture's, for at most three seconds. */
     template <class Done>
     static bool pumpUntil (EditorWindow& w, Done done)
     {
-        for (int i = 0; i < 150 && ! done(); ++i)
-            w.pump (20ms);
-        return done();
+        return ViewFixture::pumpUntil (w, done, 3000ms);
     }
     /** Waits until the window shows exactly what g shows; returns the pixels left differing. */
     static int settlesOn (EditorWindow& w, iplug::igraphics::IGraphics const& g)
@@ -146,11 +82,7 @@ protected:
         return e;
     }
 
-    static inline std::unique_ptr<viewtest::XvfbServer> server;
     qm::test::TempHome home;
-    std::unique_ptr<qm::vst3host::Module> module;
-    std::unique_ptr<qm::vst3host::Plugin> plugin;
-    Display* input = nullptr;
 };
 
 TEST_F (LumenfoldView, TheWindowShowsTheOffscreenPictureAndTheTabAndThemeClicksChangeIt)
