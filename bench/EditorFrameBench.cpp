@@ -15,7 +15,6 @@
 #include "platform/iplug/igraphics/IGraphics.h"
 #include "platform/iplug/igraphics/IGraphicsX11.h"
 #include "src/ControlTag.h"
-#include "tests/view/XvfbServer.h"
 #include "tools/lumenfold-snapshot/OffscreenEditor.h"
 #include "tools/lumenfold-render/DemoSignal.h"
 
@@ -31,6 +30,8 @@
 #include <vector>
 
 // Last: Xlib's macros clash with names of the headers above.
+#include "BenchDisplay.h"
+
 #include <X11/Xlib.h>
 
 namespace
@@ -47,34 +48,6 @@ double threadCpuSeconds()
     timespec t{};
     ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
-}
-
-struct Screen
-{
-    std::unique_ptr<viewtest::XvfbServer> server;
-    Display* display = nullptr;
-
-    Screen()
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-        {
-            server = std::make_unique<viewtest::XvfbServer>();
-            if (! server->display().empty())
-                ::setenv ("DISPLAY", server->display().c_str(), 1);
-        }
-        display = XOpenDisplay (nullptr);
-    }
-    ~Screen()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-};
-
-Screen& screen()
-{
-    static Screen s;
-    return s;
 }
 
 /** Runs the plug-in's processing on its own thread in real time until stopped. */
@@ -124,7 +97,7 @@ void editorFrame (benchmark::State& state, bool toWindow)
     // Scale 2 is past the editor's own menu (1.5); the framework allows it.
     g.Resize (1040, 480, scale, false);
     Window parent = 0;
-    Display* display = screen().display;
+    Display* display = bench::display();
     if (toWindow)
     {
         if (display == nullptr)

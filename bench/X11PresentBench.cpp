@@ -5,7 +5,6 @@
 // "CPU" is this process alone. Runs on $DISPLAY, or on a private Xvfb when it is unset.
 
 #include "platform/iplug/igraphics/X11Presenter.h"
-#include "tests/view/XvfbServer.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo-xlib.h>
@@ -18,6 +17,8 @@
 #include <vector>
 
 // Last: Xlib's macros clash with names of the headers above.
+#include "BenchDisplay.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -27,34 +28,6 @@
 namespace
 {
 using iplug::igraphics::X11Presenter;
-
-struct Screen
-{
-    std::unique_ptr<viewtest::XvfbServer> server;
-    Display* display = nullptr;
-
-    Screen()
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-        {
-            server = std::make_unique<viewtest::XvfbServer>();
-            if (! server->display().empty())
-                ::setenv ("DISPLAY", server->display().c_str(), 1);
-        }
-        display = XOpenDisplay (nullptr);
-    }
-    ~Screen()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-};
-
-Screen& screen()
-{
-    static Screen s;
-    return s;
-}
 
 /** A mapped window of the editor's size at the scale, and an image to show in it. */
 struct Target
@@ -97,7 +70,7 @@ struct Target
 
 void present (benchmark::State& state, X11Presenter::Method method)
 {
-    Display* display = screen().display;
+    Display* display = bench::display();
     if (display == nullptr)
     {
         state.SkipWithError ("no X display (set DISPLAY or install xvfb)");
@@ -119,7 +92,7 @@ void present (benchmark::State& state, X11Presenter::Method method)
 // The window backend's way: the renderer draws into the shared segment, nothing is copied.
 void presentShm (benchmark::State& state)
 {
-    Display* display = screen().display;
+    Display* display = bench::display();
     if (display == nullptr)
     {
         state.SkipWithError ("no X display (set DISPLAY or install xvfb)");
@@ -152,7 +125,7 @@ void presentPutImage (benchmark::State& state) { present (state, X11Presenter::M
 
 void presentCairoXlib (benchmark::State& state)
 {
-    Display* display = screen().display;
+    Display* display = bench::display();
     if (display == nullptr)
     {
         state.SkipWithError ("no X display (set DISPLAY or install xvfb)");
