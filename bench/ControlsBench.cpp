@@ -18,6 +18,8 @@
 #include "platform/iplug/IEditorDelegate.h"
 #include "source/control/DisplayInterface.h"
 
+#include "src/Parameters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -33,19 +35,22 @@ using qm::design::Style;
 /** Frames per second of the meter's feed: the oversampled rate of 48 kHz. */
 constexpr double meterRate = 192000.0;
 
-/** The plug-in's six parameters. */
+/** The plug-in's six parameters, from its table. */
 class SnapshotPlugin : public iplug::IEditorDelegate
 {
 public:
     SnapshotPlugin()
-        : IEditorDelegate (6)
+        : IEditorDelegate (static_cast<int> (qm::params::ParameterCount))
     {
-        GetParam (0)->InitGain ("drive", 0.0, -10.0, 20.0, 0.01);
-        GetParam (1)->InitGain ("threshold", -1.0, -20.0, 0.0, 0.01);
-        GetParam (2)->InitGain ("normalize", -1.0, -20.0, 0.0, 0.01);
-        GetParam (3)->InitGain ("compensate", 0.0, -10.0, 20.0, 0.01);
-        GetParam (4)->InitDouble ("Sr1:preserve", 50.0, 0.0, 100.0, 0.1, "%");
-        GetParam (5)->InitDouble ("Sr1:saturate", 0.0, 0.0, 100.0, 0.1, "%");
+        for (std::size_t i = 0; i < qm::params::ParameterCount; ++i)
+        {
+            auto const& p = qm::params::Parameters[i];
+            auto* param = GetParam (static_cast<int> (i));
+            if (p.kind == qm::params::ParameterKind::Gain)
+                param->InitGain (p.name, p.defaultValue, p.minValue, p.maxValue, p.step);
+            else
+                param->InitDouble (p.name, p.defaultValue, p.minValue, p.maxValue, p.step, p.label);
+        }
     }
 };
 
