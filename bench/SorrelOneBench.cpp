@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -165,7 +166,33 @@ void modelSettings (benchmark::internal::Benchmark* b)
 // The model with the plug-in's five display feeds attached: after each block every oversampled
 // frame is offered to them in one bulk offer per feed, as the block callback does, and between
 // blocks (untimed) the main thread's drains keep them from filling. offerPercent is the time of
-// offering over the time of the model's processing, both measured per block.
+// offering over the time of the model's processing, both measured per block. The floor of any
+// feed that carries every frame is to write its bytes once: ringCopyPercent is the bare copy of
+// the same frames with memcpy into five plain rings of the feeds' sizes, blockCopyPercent into
+// five buffers of one block each (in cache).
+class CopyRing
+{
+public:
+    explicit CopyRing (std::size_t frameCount, std::size_t channels)
+        : samples (frameCount * channels, 0.0)
+        , width (channels)
+    {
+    }
+    void write (void const* frames, std::size_t count)
+    {
+        auto const size = count * width;
+        if (position + size > samples.size())
+            position = 0;
+        std::memcpy (samples.data() + position, frames, size * sizeof (double));
+        position += size;
+    }
+
+private:
+    std::vector<double> samples;
+    std::size_t width;
+    std::size_t position = 0;
+};
+
 void SorrelOneWithFeeds (benchmark::State& state)
 {
     using qm::control::DisplayInterface;
@@ -179,10 +206,17 @@ void SorrelOneWithFeeds (benchmark::State& state)
     DisplayInterface<2> inputScope (scope, {0.0, 0.0}), outputScope (scope, {0.0, 0.0});
     DisplayInterface<2> inputMeter (meter, {0.0, 0.0}), outputMeter (meter, {0.0, 0.0});
     DisplayInterface<1> reductionScope (scope, {1.0});
+    CopyRing inputScopeCopy (scope, 2), outputScopeCopy (scope, 2), reductionCopy (scope, 1);
+    CopyRing inputMeterCopy (meter, 2), outputMeterCopy (meter, 2);
+    std::vector<CopyRing> blockCopies;
+    for (std::size_t channels : {2, 2, 2, 2, 1})
+        blockCopies.emplace_back (m.oversampled, channels);
     MultiChannelBuffer<double> input (2, block), output (2, block);
     fillLoud (input, 1);
     Clock::duration modelTime{};
     Clock::duration offerTime{};
+    Clock::duration copyTime{};
+    Clock::duration blockCopyTime{};
     for (auto _ : state)
     {
         auto const start = Clock::now();
@@ -196,8 +230,22 @@ void SorrelOneWithFeeds (benchmark::State& state)
         reductionScope.offer (m.reduction.data(), m.oversampled);
         auto const offered = Clock::now();
         benchmark::ClobberMemory();
+        inputScopeCopy.write (m.pre.data(), m.oversampled);
+        inputMeterCopy.write (m.pre.data(), m.oversampled);
+        outputScopeCopy.write (m.post.data(), m.oversampled);
+        outputMeterCopy.write (m.post.data(), m.oversampled);
+        reductionCopy.write (m.reduction.data(), m.oversampled);
+        benchmark::ClobberMemory();
+        auto const copied = Clock::now();
+        for (std::size_t f = 0; f < 4; ++f)
+            blockCopies[f].write (f < 2 ? m.pre.data() : m.post.data(), m.oversampled);
+        blockCopies[4].write (m.reduction.data(), m.oversampled);
+        benchmark::ClobberMemory();
+        auto const blockCopied = Clock::now();
         modelTime += processed - start;
         offerTime += offered - processed;
+        copyTime += copied - offered;
+        blockCopyTime += blockCopied - copied;
         if (inputMeter.getPending() > meter / 2)
         {
             state.PauseTiming();
@@ -210,8 +258,14 @@ void SorrelOneWithFeeds (benchmark::State& state)
         }
     }
     setRealTimeFactor (state, rate, block);
-    state.counters["offerPercent"] = 100.0 * std::chrono::duration<double> (offerTime).count() /
-                                     std::chrono::duration<double> (modelTime).count();
+    auto const percent = [&modelTime] (Clock::duration t)
+    {
+        return 100.0 * std::chrono::duration<double> (t).count() /
+               std::chrono::duration<double> (modelTime).count();
+    };
+    state.counters["offerPercent"] = percent (offerTime);
+    state.counters["ringCopyPercent"] = percent (copyTime);
+    state.counters["blockCopyPercent"] = percent (blockCopyTime);
 }
 } // namespace
 
