@@ -1,5 +1,8 @@
 #include "platform/iplug/igraphics/CoverageRaster.h"
 
+#include "platform/cpu/HotLoop.h"
+#include "platform/iplug/igraphics/CoverageRasterLoops.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -28,8 +31,8 @@ constexpr int Margin = CoverageRaster::Margin;
 constexpr int Block = CoverageRaster::Block;
 
 // Adds near and far to n rows of two neighbouring columns, four rows at a time.
-inline void addRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
-                    float near, float far) noexcept
+inline void addRunNarrow (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
+                          float near, float far) noexcept
 {
     auto const nearStep = _mm_set1_ps (near);
     auto const farStep = _mm_set1_ps (far);
@@ -49,8 +52,8 @@ inline void addRun (float* __restrict__ nearColumn, float* __restrict__ farColum
 // Adds the shares of a steep edge to n rows of two neighbouring columns: the share right of its
 // crossing starts at inside and moves by step from row to row. Four rows at a time, each
 // computed as the single rows are.
-inline void addSlopedRun (float* __restrict__ nearColumn, float* __restrict__ farColumn, int n,
-                          float d, float inside, float step) noexcept
+inline void addSlopedRunNarrow (float* __restrict__ nearColumn, float* __restrict__ farColumn,
+                                int n, float d, float inside, float step) noexcept
 {
     auto const dd = _mm_set1_ps (d);
     auto const start = _mm_set1_ps (inside);
@@ -75,6 +78,31 @@ inline void addSlopedRun (float* __restrict__ nearColumn, float* __restrict__ fa
 }
 
 } // namespace
+
+CoverageRaster::CoverageRaster()
+    : wide (qm::cpu::hasX86_64_V3())
+{
+}
+
+void CoverageRaster::setWideRegisters (bool on) noexcept { wide = on && qm::cpu::hasX86_64_V3(); }
+
+inline void CoverageRaster::addRun (float* nearColumn, float* farColumn, int n, float near,
+                                    float far) noexcept
+{
+    if (wide && n >= detail::WideRunRows)
+        detail::addRunWide (nearColumn, farColumn, n, near, far);
+    else
+        addRunNarrow (nearColumn, farColumn, n, near, far);
+}
+
+inline void CoverageRaster::addSlopedRun (float* nearColumn, float* farColumn, int n, float d,
+                                          float inside, float step) noexcept
+{
+    if (wide && n >= detail::WideRunRows)
+        detail::addSlopedRunWide (nearColumn, farColumn, n, d, inside, step);
+    else
+        addSlopedRunNarrow (nearColumn, farColumn, n, d, inside, step);
+}
 
 void CoverageRaster::reset (int left, int top, int width, int height)
 {

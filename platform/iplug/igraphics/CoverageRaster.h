@@ -28,6 +28,8 @@ public:
 
     /** Starts over on the width x height pixels whose top-left pixel is (left, top); keeps
      *  its storage. */
+    CoverageRaster();
+
     void reset (int left, int top, int width, int height);
     /** Adds the edge from (x0, y0) to (x1, y1) of a closed polygon. Parts left of the area
      *  still cover the pixels right of them; parts above, below or right of it are dropped. */
@@ -38,13 +40,27 @@ public:
      *  raster empty. */
     void resolve (std::uint8_t* pixels, int stride) noexcept;
 
+    /** Whether the long runs and the resolve use the 256-bit registers of x86-64-v3 (the
+     *  default where the processor has them); both give the same bits. [tests] */
+    void setWideRegisters (bool on) noexcept;
+    bool usesWideRegisters() const noexcept { return wide; }
+
     int left() const noexcept { return originX; }
     int top() const noexcept { return originY; }
     int width() const noexcept { return columns; }
     int height() const noexcept { return rows; }
 
 private:
+    // Adds near and far to n rows of two neighbouring columns; the same with shares that
+    // start at inside and move by step from row to row.
+    void addRun (float* nearColumn, float* farColumn, int n, float near, float far) noexcept;
+    void addSlopedRun (float* nearColumn, float* farColumn, int n, float d, float inside,
+                       float step) noexcept;
     void addSpan (int row, float xa, float xb, float d) noexcept;
+    // The running sums through the tiles of the resolve, written as pixels; the second for
+    // x86-64-v3.
+    void resolveTiles (std::uint8_t* pixels, int stride) noexcept;
+    void resolveTilesWide (std::uint8_t* pixels, int stride) noexcept;
     // The same for edges and spans wholly inside the area, without the cuts at its borders.
     void addInsideEdge (float x0, float y0, float x1, float y1) noexcept;
     void addInsideSpan (int row, float xa, float xb, float d) noexcept;
@@ -66,6 +82,8 @@ private:
     int rows = 0;
     int blockRows = 0;
     int pitch = 0;
+    // The x86-64-v3 builds of the long loops run.
+    bool wide = false;
     // Edges were added since the last resolve.
     bool used = false;
     // Polygons reached into the margins since the last resolve.

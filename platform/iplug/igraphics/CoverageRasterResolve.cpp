@@ -1,69 +1,17 @@
 #include "platform/iplug/igraphics/CoverageRaster.h"
+#include "platform/iplug/igraphics/CoverageRasterLoops.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace iplug::igraphics
 {
 
-namespace
-{
-constexpr int Block = CoverageRaster::Block;
+static_assert (CoverageRaster::Block == detail::TileSize);
 
-// One round of a transpose: the low and the high halves of each pair of registers, interleaved.
-template <typename Low, typename High>
-inline void interleave (const __m128i* in, __m128i* out, Low low, High high) noexcept
+void CoverageRaster::resolveTiles (std::uint8_t* pixels, int stride) noexcept
 {
-    for (int j = 0; j < Block / 2; ++j)
-    {
-        out[j] = low (in[2 * j], in[2 * j + 1]);
-        out[j + Block / 2] = high (in[2 * j], in[2 * j + 1]);
-    }
-}
-
-// Transposes a Block x Block tile of bytes: in holds columns, out gets rows.
-inline void transposeTile (const std::uint8_t* in, std::uint8_t* out, std::ptrdiff_t outStride,
-                           int outRows, int outColumns) noexcept
-{
-    __m128i a[Block];
-    for (int j = 0; j < Block; ++j)
-        a[j] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + j * Block));
-    // Four rounds of interleaving: bytes, pairs, quads, eights.
-    __m128i b[Block];
-    interleave (
-        a, b, [] (__m128i x, __m128i y) { return _mm_unpacklo_epi8 (x, y); },
-        [] (__m128i x, __m128i y) { return _mm_unpackhi_epi8 (x, y); });
-    interleave (
-        b, a, [] (__m128i x, __m128i y) { return _mm_unpacklo_epi16 (x, y); },
-        [] (__m128i x, __m128i y) { return _mm_unpackhi_epi16 (x, y); });
-    interleave (
-        a, b, [] (__m128i x, __m128i y) { return _mm_unpacklo_epi32 (x, y); },
-        [] (__m128i x, __m128i y) { return _mm_unpackhi_epi32 (x, y); });
-    interleave (
-        b, a, [] (__m128i x, __m128i y) { return _mm_unpacklo_epi64 (x, y); },
-        [] (__m128i x, __m128i y) { return _mm_unpackhi_epi64 (x, y); });
-    // After the rounds, row r sits in a[] at r with its four bits reversed.
-    for (int r = 0; r < outRows; ++r)
-    {
-        auto const k = ((r & 1) << 3) | ((r & 2) << 1) | ((r & 4) >> 1) | ((r & 8) >> 3);
-        auto* row = out + outStride * r;
-        if (outColumns == Block)
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (row), a[k]);
-        else
-        {
-            alignas (16) std::uint8_t bytes[Block];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (bytes), a[k]);
-            std::memcpy (row, bytes, std::size_t (outColumns));
-        }
-    }
-}
-} // namespace
-
-void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
-{
-    sums.assign (std::size_t (blockRows), 0.f);
     auto const magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     auto const one = _mm_set1_ps (1.f);
     auto const full = _mm_set1_ps (255.f);
@@ -106,10 +54,19 @@ void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
                 _mm_storeu_ps (sum + 4 * q, s[q]);
             auto const tileRows = std::min (Block, rows - r0);
             if (tileRows > 0)
-                transposeTile (tile, pixels + std::ptrdiff_t (stride) * r0 + c0, stride, tileRows,
-                               tileColumns);
+                detail::transposeTile (tile, pixels + std::ptrdiff_t (stride) * r0 + c0, stride,
+                                       tileRows, tileColumns);
         }
     }
+}
+
+void CoverageRaster::resolve (std::uint8_t* pixels, int stride) noexcept
+{
+    sums.assign (std::size_t (blockRows), 0.f);
+    if (wide)
+        resolveTilesWide (pixels, stride);
+    else
+        resolveTiles (pixels, stride);
     if (marginsUsed)
         for (int c = 0; c < columns; ++c)
         {
