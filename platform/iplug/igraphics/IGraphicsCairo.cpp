@@ -1,4 +1,5 @@
 #include "platform/iplug/igraphics/IGraphicsCairo.h"
+#include "platform/iplug/igraphics/CairoAxisLine.h"
 #include "platform/iplug/igraphics/CairoDetail.h"
 #include "platform/iplug/igraphics/CairoPolylineStroke.h"
 
@@ -245,6 +246,11 @@ void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
                                  const IStrokeOptions& options, const IBlend* blend)
 {
     cairo_pattern_t* source = thickness > 0.f ? makeSource (pattern, BlendWeight (blend)) : nullptr;
+    if (source && strokeAxisLine (pattern, thickness, options, blend))
+    {
+        cairo_pattern_destroy (source);
+        source = nullptr;
+    }
     if (source && polylines->stroke (cr, source, toOperator (blend), thickness, options))
     {
         cairo_pattern_destroy (source);
@@ -295,6 +301,22 @@ void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
     }
     if (! options.mPreserve)
         NewPath();
+}
+
+bool IGraphicsCairo::strokeAxisLine (const IPattern& pattern, float thickness,
+                                     const IStrokeOptions& options, const IBlend* blend)
+{
+    if (pattern.mType != EPatternType::Solid || pattern.mStops.empty() ||
+        toOperator (blend) != CAIRO_OPERATOR_OVER)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix (cr, &m);
+    if (m.xy != 0.0 || m.yx != 0.0 || m.xx != m.yy || ! (m.xx > 0.0))
+        return false;
+    const IColor& c = pattern.mStops.front().mColor;
+    return detail::strokeAxisLine (cr, polylines->getPath(), c.Rf(), c.Gf(), c.Bf(),
+                                   c.Af() * BlendWeight (blend), 0.5 * double (thickness) * m.xx,
+                                   options);
 }
 
 void IGraphicsCairo::PathTransformSave() { cairo_save (cr); }

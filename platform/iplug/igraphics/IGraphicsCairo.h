@@ -74,6 +74,10 @@ private:
     void ResetContext();
     /** Clears Cairo's path and the recorded copy. */
     void NewPath();
+    // Strokes the path when it is one line along an axis in a solid colour over the pixels,
+    // straight into the image; false when Cairo must stroke it.
+    bool strokeAxisLine (const IPattern& pattern, float thickness, const IStrokeOptions& options,
+                         const IBlend* blend);
 
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
