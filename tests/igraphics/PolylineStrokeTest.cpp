@@ -156,6 +156,14 @@ Points flatTrace()
     return zigzag (low, high);
 }
 
+/** Silence: 600 points whose extremes are equal, on one level across the area. */
+Points silentTrace()
+{
+    constexpr int Count = 600;
+    std::vector<float> level (Count, 40.3f);
+    return zigzag (level, level);
+}
+
 /** A closed star of 200 points around (60, 40). */
 Points star()
 {
@@ -246,6 +254,13 @@ INSTANTIATE_TEST_SUITE_P (
                                   1.f,
                                   2.f,
                                   {0.f, 20.f, 120.f, 70.f}},
+                       StrokeCase{"SilentTrace",
+                                  silentTrace,
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  2.f,
+                                  {0.f, 0.f, 120.f, 80.f}},
                        StrokeCase{"TraceWithSquareCaps",
                                   [] { return trace (3); },
                                   false,

@@ -220,6 +220,12 @@ void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, 
             addTo (points[sub.first + sub.count - 1], points[sub.first]);
         if (segments.empty())
             continue;
+        // There and straight back along the same line (a silent point of a trace): the stroke
+        // is the first segment's alone; summed twice, its edges would come out too dark.
+        if (! sub.closed && segments.size() == 2 && segments[1].from.x == segments[0].to.x &&
+            segments[1].from.y == segments[0].to.y && segments[1].to.x == segments[0].from.x &&
+            segments[1].to.y == segments[0].from.y)
+            segments.pop_back();
         if (sub.closed)
             outline.addClosed (segments, raster);
         else
