@@ -70,12 +70,14 @@ struct Segment
 
 /**
  * The outline of a stroke as one polygon (two loops for a closed subpath): the side left of
- * the direction (+normal) forward, the other side backward. At a join the outer side goes round
- * the miter or the bevel, the inner side goes through the join's point (where the segments run
- * on or back along one line, both sides go straight from corner to corner over it). Summed edge
- * by edge this
- * is exactly the rectangles of the segments plus the wedges of the joins (the edges they share
- * at the join's point cancel), so the coverage is the same with fewer edges.
+ * the direction (+normal) forward, the other side backward. At a join the outer side goes to
+ * the miter's point (the segments' corners lie on the lines to it) or round the bevel. The inner
+ * side goes through the point where both inner sides meet, when that lies within the nearer
+ * halves of both segments; otherwise from corner to corner through the join's point, which sums
+ * the segments' overlap there as the rectangles of the segments plus the wedge of the join would
+ * (where the segments run on or back along one line, both sides go straight from corner to
+ * corner over it). Either way the coverage is that of the rectangles and wedges, with fewer
+ * edges.
  */
 class Outline
 {
@@ -150,40 +152,76 @@ private:
         auto const n1 = normal (in);
         auto const n2 = normal (out);
         auto const cross = d1.x * d2.y - d1.y * d2.x;
-        addCorners (b, n1);
         // Straight on there is nothing to fill, straight back there is no outer corner: the
         // join's point lies on the line between the two corners of either side.
-        if (cross != 0.0)
+        if (cross == 0.0)
         {
-            // The outer corner lies on the side away from the turn.
-            auto const side = cross > 0.0 ? -1.0 : 1.0;
-            Point const pivot{float (b.x), float (b.y)};
-            Point corner = pivot;
-            // The miter's length over the line width is 1 / sin (psi / 2), psi the angle
-            // between the segments: within the limit when 2 <= limit^2 (1 - cos psi).
-            auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
-            auto const mitred =
-                join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi);
+            addCorners (b, n1);
+            addCorners (b, n2);
+            return;
+        }
+        // The outer corner lies on the side away from the turn (+1: the plus side).
+        auto const side = cross > 0.0 ? -1.0 : 1.0;
+        // The miter's length over the line width is 1 / sin (psi / 2), psi the angle between
+        // the segments: within the limit when 2 <= limit^2 (1 - cos psi).
+        auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
+        auto const mitred =
+            join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi);
+        // The outer sides' lines meet at b + reach, the inner sides' at b - reach.
+        Vec const sum{(n1.x + n2.x) * side, (n1.y + n2.y) * side};
+        auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
+        Vec const reach{sum.x * scale, sum.y * scale};
+        // Where the inner sides meet, measured back along the first segment and ahead along
+        // the second from their corners at b.
+        Vec const inner{b.x - reach.x, b.y - reach.y};
+        auto const back =
+            (inner.x - (b.x - side * n1.x)) * d1.x + (inner.y - (b.y - side * n1.y)) * d1.y;
+        auto const ahead =
+            (inner.x - (b.x - side * n2.x)) * d2.x + (inner.y - (b.y - side * n2.y)) * d2.y;
+        auto const meets = -back <= 0.5 * length (in) && ahead <= 0.5 * length (out);
+        Point const innerPoint{float (inner.x), float (inner.y)};
+        Point const pivot{float (b.x), float (b.y)};
+        Point const miter{float (b.x + reach.x), float (b.y + reach.y)};
+        if (side > 0.0)
+        {
             if (mitred)
-            {
-                Vec const sum{(n1.x + n2.x) * side, (n1.y + n2.y) * side};
-                auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
-                corner = {float (b.x + sum.x * scale), float (b.y + sum.y * scale)};
-            }
-            if (side > 0.0)
-            {
-                if (mitred)
-                    *plus++ = corner;
-                *--minus = pivot;
-            }
+                *plus++ = miter;
             else
             {
-                *plus++ = pivot;
-                if (mitred)
-                    *--minus = corner;
+                *plus++ = {float (b.x + n1.x), float (b.y + n1.y)};
+                *plus++ = {float (b.x + n2.x), float (b.y + n2.y)};
+            }
+            if (meets)
+                *--minus = innerPoint;
+            else
+            {
+                *--minus = {float (b.x - n1.x), float (b.y - n1.y)};
+                *--minus = pivot;
+                *--minus = {float (b.x - n2.x), float (b.y - n2.y)};
             }
         }
-        addCorners (b, n2);
+        else
+        {
+            if (meets)
+                *plus++ = innerPoint;
+            else
+            {
+                *plus++ = {float (b.x + n1.x), float (b.y + n1.y)};
+                *plus++ = pivot;
+                *plus++ = {float (b.x + n2.x), float (b.y + n2.y)};
+            }
+            if (mitred)
+                *--minus = miter;
+            else
+            {
+                *--minus = {float (b.x - n1.x), float (b.y - n1.y)};
+                *--minus = {float (b.x - n2.x), float (b.y - n2.y)};
+            }
+        }
+    }
+    static double length (Segment const& s) noexcept
+    {
+        return (s.to.x - s.from.x) * s.direction.x + (s.to.y - s.from.y) * s.direction.y;
     }
 
     double halfWidth;
