@@ -18,6 +18,7 @@
 #include "platform/iplug/IEditorDelegate.h"
 #include "source/control/DisplayInterface.h"
 
+#include "src/ParameterDeclarations.h"
 #include "src/Parameters.h"
 
 #include <benchmark/benchmark.h>
@@ -42,15 +43,7 @@ public:
     SnapshotPlugin()
         : IEditorDelegate (static_cast<int> (qm::params::ParameterCount))
     {
-        for (std::size_t i = 0; i < qm::params::ParameterCount; ++i)
-        {
-            auto const& p = qm::params::Parameters[i];
-            auto* param = GetParam (static_cast<int> (i));
-            if (p.kind == qm::params::ParameterKind::Gain)
-                param->InitGain (p.name, p.defaultValue, p.minValue, p.maxValue, p.step);
-            else
-                param->InitDouble (p.name, p.defaultValue, p.minValue, p.maxValue, p.step, p.label);
-        }
+        qm::params::declareParameters (*this);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/iplug/igraphics/IGraphics.h"
 #include "src/Action.h"
 #include "src/Params.h"
+#include "src/ParameterDeclarations.h"
 #include "src/Parameters.h"
 
 #include <algorithm>
@@ -179,19 +180,7 @@ void Lumenfold::initLimiters()
 
 static_assert (Lumenfold::NumParams == qm::params::ParameterCount);
 
-void Lumenfold::initParams()
-{
-    for (std::size_t i = 0; i < qm::params::ParameterCount; ++i)
-    {
-        auto const& p = qm::params::Parameters[i];
-        auto* param = GetParam (static_cast<int> (i));
-        if (p.kind == qm::params::ParameterKind::Gain)
-            param->InitGain (p.name, p.defaultValue, p.minValue, p.maxValue, p.step);
-        else
-            param->InitDouble (p.name, p.defaultValue, p.minValue, p.maxValue, p.step, p.label, 0,
-                               "", iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
-    }
-}
+void Lumenfold::initParams() { qm::params::declareParameters (*this); }
 
 void Lumenfold::OnReset()
 {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace iplug::igraphics::detail
 {
@@ -76,6 +75,8 @@ inline std::uint32_t toCoverage (double area)
 // in over n pixels, four at a time.
 void overRun (std::uint32_t* pixels, int n, std::uint32_t in)
 {
+    if (in == 0)
+        return; // nothing over them
     auto const keep = _mm_set1_epi16 (static_cast<short> (255 - (in >> 24)));
     auto const source = _mm_set1_epi32 (static_cast<int> (in));
     auto const half = _mm_set1_epi16 (0x80);

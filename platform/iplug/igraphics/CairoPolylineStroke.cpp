@@ -100,11 +100,6 @@ void CairoPolylineStroke::beginCurves (cairo_t* cr)
     path.markCurved();
 }
 
-bool CairoPolylineStroke::hasCurrentPoint (cairo_t* cr) const
-{
-    return immediate ? cairo_has_current_point (cr) != 0 : ! path.getSubpaths().empty();
-}
-
 bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_operator_t op,
                                   float thickness, const IStrokeOptions& options)
 {

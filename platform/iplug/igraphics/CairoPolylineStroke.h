@@ -43,8 +43,6 @@ public:
     void beginCurves (cairo_t* cr);
     /** Cairo's path must hold the whole path now (before Cairo fills or strokes it). */
     void flush (cairo_t* cr);
-    /** True when the path has a current point. */
-    bool hasCurrentPoint (cairo_t* cr) const;
     /** The transform of cr may have changed since the last point. */
     void transformChanged() noexcept { matrixValid = false; }
 

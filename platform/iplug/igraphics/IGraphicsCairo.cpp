@@ -245,12 +245,10 @@ void IGraphicsCairo::PathFill (const IPattern& pattern, const IFillOptions& opti
 void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
                                  const IStrokeOptions& options, const IBlend* blend)
 {
-    cairo_pattern_t* source = thickness > 0.f ? makeSource (pattern, BlendWeight (blend)) : nullptr;
-    if (source && strokeAxisLine (pattern, thickness, options, blend))
-    {
-        cairo_pattern_destroy (source);
-        source = nullptr;
-    }
+    // A line along an axis goes straight into the image, without a Cairo source.
+    auto const drawn = thickness > 0.f && strokeAxisLine (pattern, thickness, options, blend);
+    cairo_pattern_t* source =
+        thickness > 0.f && ! drawn ? makeSource (pattern, BlendWeight (blend)) : nullptr;
     if (source && polylines->stroke (cr, source, toOperator (blend), thickness, options))
     {
         cairo_pattern_destroy (source);

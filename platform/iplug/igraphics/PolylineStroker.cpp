@@ -43,14 +43,6 @@ void PolylinePath::close() noexcept
     afterClose = true;
 }
 
-bool PolylinePath::lastPoint (Point& p) const noexcept
-{
-    if (subpaths.empty())
-        return false;
-    p = afterClose ? points[subpaths.back().first] : points.back();
-    return true;
-}
-
 namespace
 {
 using Point = PolylinePath::Point;
@@ -66,6 +58,7 @@ struct Segment
     Vec from;
     Vec to;
     Vec direction; // unit
+    double length;
 };
 
 /**
@@ -178,7 +171,7 @@ private:
             (inner.x - (b.x - side * n1.x)) * d1.x + (inner.y - (b.y - side * n1.y)) * d1.y;
         auto const ahead =
             (inner.x - (b.x - side * n2.x)) * d2.x + (inner.y - (b.y - side * n2.y)) * d2.y;
-        auto const meets = -back <= 0.5 * length (in) && ahead <= 0.5 * length (out);
+        auto const meets = -back <= 0.5 * in.length && ahead <= 0.5 * out.length;
         Point const innerPoint{float (inner.x), float (inner.y)};
         Point const pivot{float (b.x), float (b.y)};
         Point const miter{float (b.x + reach.x), float (b.y + reach.y)};
@@ -219,10 +212,6 @@ private:
             }
         }
     }
-    static double length (Segment const& s) noexcept
-    {
-        return (s.to.x - s.from.x) * s.direction.x + (s.to.y - s.from.y) * s.direction.y;
-    }
 
     double halfWidth;
     StrokeJoin join;
@@ -250,7 +239,7 @@ void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, 
             // Points are floats: their squares cannot overflow a double.
             auto const length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
             if (length > 0.0)
-                segments.push_back ({a, b, {(b.x - a.x) / length, (b.y - a.y) / length}});
+                segments.push_back ({a, b, {(b.x - a.x) / length, (b.y - a.y) / length}, length});
         };
         for (std::size_t i = 1; i < sub.count; ++i)
             addTo (points[sub.first + i - 1], points[sub.first + i]);

@@ -43,8 +43,6 @@ public:
     bool isPolyline() const noexcept { return ! curved; }
     /** Segments added with lineTo. */
     std::size_t numSegments() const noexcept { return segments; }
-    /** The last point added, if any. */
-    bool lastPoint (Point& p) const noexcept;
     std::vector<Point> const& getPoints() const noexcept { return points; }
     std::vector<Subpath> const& getSubpaths() const noexcept { return subpaths; }
 
