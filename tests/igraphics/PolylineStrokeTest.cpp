@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <functional>
@@ -24,6 +25,7 @@ struct Comparison
     long strayPixels = 0;  // drawn (alpha > 64) where Cairo draws nothing
     long holes = 0;        // below 250 where Cairo covers in full
     double inkRatio = 0.0; // total alpha drawn over Cairo's
+    int maxDifference = 0; // largest difference of alpha from Cairo's
 };
 
 /** The path as subpaths of points (units), stroked black at scale through the layer and
@@ -95,6 +97,7 @@ Comparison compare (Points const& subpaths, bool closed, IStrokeOptions const& o
             result.inked += reference > 0 ? 1 : 0;
             result.strayPixels += reference == 0 && drawn > 64 ? 1 : 0;
             result.holes += reference == 255 && drawn < 250 ? 1 : 0;
+            result.maxDifference = std::max (result.maxDifference, std::abs (drawn - reference));
             drawnInk += drawn;
             referenceInk += reference;
         }
@@ -105,8 +108,10 @@ Comparison compare (Points const& subpaths, bool closed, IStrokeOptions const& o
 }
 
 /** The oscilloscope's subpaths over 100 units from x = 10: per point a vertical line from its
- *  low to its high and the links to the previous point's extremes. */
-Points zigzag (std::vector<float> const& low, std::vector<float> const& high)
+ *  low to its high and the links to the previous point's extremes. Each subpath starts where
+ *  the one before ended its first link, as the oscilloscope draws them; unless shared is false,
+ *  when the previous point's x is computed anew and may differ in its last bit. */
+Points zigzag (std::vector<float> const& low, std::vector<float> const& high, bool shared = true)
 {
     Points subpaths;
     auto const count = low.size();
@@ -114,7 +119,7 @@ Points zigzag (std::vector<float> const& low, std::vector<float> const& high)
     for (std::size_t i = 1; i < count; ++i)
     {
         auto const x = 10.f + float (i) * step;
-        auto const previous = x - step;
+        auto const previous = shared ? 10.f + float (i - 1) * step : x - step;
         subpaths.push_back (
             {{x, low[i]}, {previous, low[i - 1]}, {previous, high[i - 1]}, {x, high[i]}});
     }
@@ -123,7 +128,7 @@ Points zigzag (std::vector<float> const& low, std::vector<float> const& high)
 
 /** A trace as the oscilloscope draws it: per point a vertical line and the links to its
  *  neighbours' extremes, over 100 x 60 units. */
-Points trace (unsigned seed)
+Points trace (unsigned seed, bool shared = true)
 {
     std::mt19937 rng (seed);
     std::uniform_real_distribution<float> jitter (-6.f, 6.f);
@@ -133,6 +138,24 @@ Points trace (unsigned seed)
     {
         high[i] = 30.f - 15.f * std::sin (float (i) * 0.07f) + jitter (rng);
         low[i] = high[i] + 8.f + std::abs (jitter (rng));
+    }
+    return zigzag (low, high, shared);
+}
+
+/** 200 points that leap between the area's top and bottom: every other point spans a few
+ *  units at one edge, the others a single level at the other, ending on a leap. upsideDown
+ *  swaps each point's low and high. */
+Points leaps (bool upsideDown)
+{
+    constexpr int Count = 199;
+    std::vector<float> low (Count), high (Count);
+    for (int i = 0; i < Count; ++i)
+    {
+        auto const up = (i / 3) % 2 == 0;
+        high[i] = up ? 8.f + float (i % 7) : 66.f;
+        low[i] = up ? high[i] + 3.f : 66.f;
+        if (upsideDown)
+            std::swap (low[i], high[i]);
     }
     return zigzag (low, high);
 }
@@ -196,6 +219,9 @@ struct StrokeCase
     float thickness;
     float scale;
     IRECT clip;
+    // Drawn as a trace, the union of its parts as Cairo's (no summed overlaps): no pixel more
+    // than this off Cairo's; negative for other paths.
+    int maxDifference = -1;
 };
 
 class PolylineStroke : public ::testing::TestWithParam<StrokeCase>
@@ -207,14 +233,26 @@ TEST_P (PolylineStroke, MatchesCairosStroker)
     auto const& c = GetParam();
     auto const r = compare (c.path(), c.closed, c.options, c.thickness, c.scale, c.clip);
     ASSERT_GT (r.inked, 500) << "the stroke shows";
-    // The same shape: nothing where Cairo draws nothing, full where Cairo is full. Overlapping
-    // parts merge by their summed coverage, so edges where thin lines overlap come out a little
-    // darker than Cairo's union, never lighter.
+    // The same shape: nothing where Cairo draws nothing, full where Cairo is full.
     EXPECT_EQ (r.strayPixels, 0);
     EXPECT_EQ (r.holes, 0);
-    EXPECT_GT (r.inkRatio, 0.98);
-    EXPECT_LT (r.inkRatio, 1.15);
+    if (c.maxDifference >= 0)
+    {
+        // Traces: the same union, sampled across the columns where Cairo samples down the
+        // rows. Where a line's butt end meets a vertical after a leap, the small notch between
+        // them fills in.
+        EXPECT_NEAR (r.inkRatio, 1.0, 0.01);
+        EXPECT_LE (r.maxDifference, c.maxDifference);
+    }
+    else
+    {
+        // Overlapping parts merge by their summed coverage, so edges where thin lines overlap
+        // come out a little darker than Cairo's union, never lighter.
+        EXPECT_GT (r.inkRatio, 0.98);
+        EXPECT_LT (r.inkRatio, 1.15);
+    }
     RecordProperty ("inkRatio", std::to_string (r.inkRatio));
+    RecordProperty ("maxDifference", std::to_string (r.maxDifference));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -225,14 +263,16 @@ INSTANTIATE_TEST_SUITE_P (
                                   options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
                                   1.f,
                                   1.f,
-                                  {0.f, 0.f, 120.f, 80.f}},
+                                  {0.f, 0.f, 120.f, 80.f},
+                                  40},
                        StrokeCase{"TraceAtScale2Clipped",
                                   [] { return trace (2); },
                                   false,
                                   options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
                                   1.f,
                                   2.f,
-                                  {30.f, 10.f, 90.f, 70.f}},
+                                  {30.f, 10.f, 90.f, 70.f},
+                                  40},
                        StrokeCase{"StarMitred",
                                   star,
                                   true,
@@ -253,14 +293,47 @@ INSTANTIATE_TEST_SUITE_P (
                                   options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
                                   1.f,
                                   2.f,
-                                  {0.f, 20.f, 120.f, 70.f}},
+                                  {0.f, 20.f, 120.f, 70.f},
+                                  40},
                        StrokeCase{"SilentTrace",
                                   silentTrace,
                                   false,
                                   options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
                                   1.f,
                                   2.f,
+                                  {0.f, 0.f, 120.f, 80.f},
+                                  40},
+                       StrokeCase{"TraceOfSeparatePoints",
+                                  [] { return trace (1, false); },
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  1.f,
                                   {0.f, 0.f, 120.f, 80.f}},
+                       StrokeCase{"Leaps",
+                                  [] { return leaps (false); },
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  1.f,
+                                  {0.f, 0.f, 120.f, 80.f},
+                                  64},
+                       StrokeCase{"LeapsUpsideDownAtScale2",
+                                  [] { return leaps (true); },
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  2.f,
+                                  {0.f, 0.f, 120.f, 80.f},
+                                  64},
+                       StrokeCase{"LeapsBevelledAtScale115",
+                                  [] { return leaps (false); },
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Bevel, 1.4142135f),
+                                  1.f,
+                                  1.15f,
+                                  {0.f, 0.f, 120.f, 80.f},
+                                  64},
                        StrokeCase{"TraceWithSquareCaps",
                                   [] { return trace (3); },
                                   false,

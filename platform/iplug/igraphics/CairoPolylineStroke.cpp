@@ -162,18 +162,25 @@ bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_op
 
     auto const width = static_cast<int> (right - left);
     auto const height = static_cast<int> (bottom - top);
-    raster.reset (static_cast<int> (left), static_cast<int> (top), width, height);
-    strokePolylines (path, float (halfWidth),
-                     options.mCapOption == ELineCap::Square ? StrokeCap::Square : StrokeCap::Butt,
-                     options.mJoinOption == ELineJoin::Bevel ? StrokeJoin::Bevel
-                                                             : StrokeJoin::Miter,
-                     float (miterLimit), raster);
     auto const stride = cairo_format_stride_for_width (CAIRO_FORMAT_A8, width);
     // Grown only: the resolve writes every byte it uses.
     auto const maskSize = static_cast<std::size_t> (stride) * static_cast<std::size_t> (height);
     if (mask.size() < maskSize)
         mask.resize (maskSize);
-    raster.resolve (mask.data(), stride);
+    auto const join =
+        options.mJoinOption == ELineJoin::Bevel ? StrokeJoin::Bevel : StrokeJoin::Miter;
+    if (options.mCapOption == ELineCap::Butt && trace.read (path, float (halfWidth)))
+        trace.render (float (halfWidth), join, float (miterLimit), static_cast<int> (left),
+                      static_cast<int> (top), width, height, mask.data(), stride);
+    else
+    {
+        raster.reset (static_cast<int> (left), static_cast<int> (top), width, height);
+        strokePolylines (path, float (halfWidth),
+                         options.mCapOption == ELineCap::Square ? StrokeCap::Square
+                                                                : StrokeCap::Butt,
+                         join, float (miterLimit), raster);
+        raster.resolve (mask.data(), stride);
+    }
 
     cairo_surface_t* coverage =
         cairo_image_surface_create_for_data (mask.data(), CAIRO_FORMAT_A8, width, height, stride);

@@ -3,6 +3,7 @@
 #include "platform/iplug/igraphics/CoverageRaster.h"
 #include "platform/iplug/igraphics/IGraphicsStructs.h"
 #include "platform/iplug/igraphics/PolylineStroker.h"
+#include "platform/iplug/igraphics/TraceStroke.h"
 
 #include <cairo.h>
 
@@ -18,7 +19,8 @@ namespace iplug::igraphics::detail
  * thousands of segments) by its own coverage raster, which Cairo then composites as a mask with
  * the source, operator and clip it would have used. Cairo's scan converter slows down with every
  * edge active in a row, and a trace has a thousand or more in each; here the cost follows the
- * rows each edge spans.
+ * rows each edge spans. An oscilloscope's trace with butt ends goes column by column instead
+ * (TraceStroke), as the union of its parts.
  *
  * While the path holds straight segments only it is kept here, in device pixels, and Cairo gets
  * it only when it must draw it (a fill, a stroke left to Cairo): a trace stroked here never
@@ -79,6 +81,7 @@ private:
     cairo_matrix_t matrix{};
     bool matrixValid = false;
     CoverageRaster raster;
+    TraceStroke trace;
     std::vector<std::uint8_t> mask;
 };
 

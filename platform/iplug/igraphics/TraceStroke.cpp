@@ -1,0 +1,502 @@
+#include "platform/iplug/igraphics/TraceStroke.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace iplug::igraphics
+{
+
+namespace
+{
+constexpr int K = TraceStroke::SamplesPerPixel;
+constexpr float None = std::numeric_limits<float>::infinity();
+
+inline std::uint8_t toByte (float coverage) noexcept
+{
+    return static_cast<std::uint8_t> (std::min (coverage, 1.f) * 255.f + 0.5f);
+}
+} // namespace
+
+bool TraceStroke::read (PolylinePath const& path, float halfWidthIn)
+{
+    xs.clear();
+    firstYs.clear();
+    secondYs.clear();
+    auto const& subpaths = path.getSubpaths();
+    if (! path.isPolyline() || subpaths.empty() || ! (halfWidthIn > 0.f))
+        return false;
+    auto const limit = halfWidthIn * (1.f + 1.f / 64.f);
+    auto const& points = path.getPoints();
+    for (auto const& sub : subpaths)
+    {
+        if (sub.count != 4 || sub.closed)
+            return false;
+        auto const* p = points.data() + sub.first;
+        auto const step = p[0].x - p[1].x;
+        // The NaN of an infinite or undefined x fails the comparisons.
+        if (! (p[1].x == p[2].x && p[0].x == p[3].x && step > 0.f && step <= limit) ||
+            ! std::isfinite (p[0].x) || ! std::isfinite (p[0].y) || ! std::isfinite (p[1].y) ||
+            ! std::isfinite (p[2].y) || ! std::isfinite (p[3].y))
+            return false;
+        if (xs.empty())
+        {
+            xs.push_back (p[1].x);
+            firstYs.push_back (p[1].y);
+            secondYs.push_back (p[2].y);
+        }
+        else if (! (p[1].x == xs.back() && p[1].y == firstYs.back() && p[2].y == secondYs.back()))
+            return false;
+        xs.push_back (p[0].x);
+        firstYs.push_back (p[0].y);
+        secondYs.push_back (p[3].y);
+    }
+    return true;
+}
+
+void TraceStroke::Sections::add (float top, float bottom) noexcept
+{
+    if (count == Capacity)
+    {
+        // Never in a trace; should it happen, the last section grows to take the new one in.
+        ends[2 * count - 2] = std::min (ends[2 * count - 2], top);
+        ends[2 * count - 1] = std::max (ends[2 * count - 1], bottom);
+        return;
+    }
+    ends[2 * count] = top;
+    ends[2 * count + 1] = bottom;
+    ++count;
+}
+
+void TraceStroke::render (float halfWidthIn, StrokeJoin joinIn, float miterLimitIn, int left,
+                          int top, int width, int height, std::uint8_t* pixels, int stride)
+{
+    halfWidth = double (halfWidthIn);
+    join = joinIn;
+    miterLimit = std::max (1.0, double (miterLimitIn));
+    originX = left;
+    originY = top;
+    columns = std::max (width, 0);
+    rows = std::max (height, 0);
+    auto const samples = columns * K;
+    // Three more: the last group of four samples reads and writes them back unchanged.
+    tops.assign (std::size_t (samples) + 3, None);
+    bottoms.assign (std::size_t (samples) + 3, -None);
+    // Sample s lies at x = left + (s + 0.5) / K.
+    auto const sampleAt = [this] (double x) { return (x - double (originX)) * K - 0.5; };
+    auto const first = sampleAt (double (xs.front()) - halfWidth);
+    auto const last = sampleAt (double (xs[xs.size() - 2]) + halfWidth);
+    innerBegin = static_cast<int> (std::clamp (std::ceil (first), 0.0, double (samples)));
+    innerEnd = static_cast<int> (
+        std::clamp (std::floor (last) + 1.0, double (innerBegin), double (samples)));
+    ends.assign (std::size_t (innerBegin + samples - innerEnd), Sections{});
+    for (std::size_t i = 1; i < xs.size(); ++i)
+        addBracket (i);
+    resolve (pixels, stride);
+}
+
+void TraceStroke::addBracket (std::size_t i)
+{
+    Vec const corners[4] = {{xs[i], firstYs[i]},
+                            {xs[i - 1], firstYs[i - 1]},
+                            {xs[i - 1], secondYs[i - 1]},
+                            {xs[i], secondYs[i]}};
+    Segment segments[3];
+    int count = 0;
+    for (int k = 1; k < 4; ++k)
+    {
+        auto const& a = corners[k - 1];
+        auto const& b = corners[k];
+        auto const length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        if (length > 0.0)
+            segments[count++] = {a, b, {(b.x - a.x) / length, (b.y - a.y) / length}};
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        auto const& g = segments[k];
+        if (g.from.x == g.to.x)
+            addBox (g.from.x - halfWidth, g.from.x + halfWidth, float (std::min (g.from.y, g.to.y)),
+                    float (std::max (g.from.y, g.to.y)));
+        else
+            addRectangle (g);
+    }
+    for (int k = 1; k < count; ++k)
+        addJoin (segments[k - 1], segments[k]);
+}
+
+void TraceStroke::addRectangle (Segment const& s)
+{
+    // Its long sides lie halfWidth / |cos| above and below the segment's line; its ends are
+    // the perpendiculars through the segment's ends, which bound y where the segment is not
+    // level and only x where it is.
+    auto const& d = s.direction;
+    auto const n = Vec{-d.y * halfWidth, d.x * halfWidth};
+    auto const minX = std::min (s.from.x, s.to.x) - std::abs (n.x);
+    auto const maxX = std::max (s.from.x, s.to.x) + std::abs (n.x);
+    int s0 = 0;
+    int s1 = 0;
+    if (! sampleRange (minX, maxX, s0, s1))
+        return;
+    auto const x0 = double (originX) + (double (s0) + 0.5) / K;
+    auto const slope = d.y / d.x;
+    auto const reach = halfWidth / std::abs (d.x);
+    auto const centre = s.from.y + (x0 - s.from.x) * slope;
+    Lines<2> above;
+    Lines<2> below;
+    above.set (0, centre - reach, slope);
+    below.set (0, centre + reach, slope);
+    if (d.y == 0.0)
+    {
+        above.set (1, -double (None), 0.0);
+        below.set (1, double (None), 0.0);
+    }
+    else
+    {
+        // (p - from) . d >= 0 and (p - to) . d <= 0.
+        auto const across = -d.x / d.y;
+        auto const start = s.from.y + (x0 - s.from.x) * across;
+        auto const end = s.to.y + (x0 - s.to.x) * across;
+        if (d.y > 0.0)
+        {
+            above.set (1, start, across);
+            below.set (1, end, across);
+        }
+        else
+        {
+            above.set (1, end, across);
+            below.set (1, start, across);
+        }
+    }
+    addSections (s0, s1, above, below);
+}
+
+void TraceStroke::addJoin (Segment const& in, Segment const& out)
+{
+    auto const& d1 = in.direction;
+    auto const& d2 = out.direction;
+    auto const cross = d1.x * d2.y - d1.y * d2.x;
+    // Straight on there is nothing to fill, straight back there is no outer corner.
+    if (cross == 0.0)
+        return;
+    auto const side = cross > 0.0 ? -1.0 : 1.0;
+    auto const& b = in.to;
+    Vec const n1{-d1.y * halfWidth * side, d1.x * halfWidth * side};
+    Vec const n2{-d2.y * halfWidth * side, d2.x * halfWidth * side};
+    // The miter's length over the line width is 1 / sin (psi / 2), psi the angle between the
+    // segments: within the limit when 2 <= limit^2 (1 - cos psi).
+    auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
+    auto const mitred =
+        join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi);
+    if (! mitred)
+    {
+        Vec const wedge[3] = {b, {b.x + n1.x, b.y + n1.y}, {b.x + n2.x, b.y + n2.y}};
+        addConvex (wedge, 3);
+        return;
+    }
+    // The outer sides' lines meet at b + reach.
+    Vec const sum{n1.x + n2.x, n1.y + n2.y};
+    auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
+    Vec const wedge[4] = {b,
+                          {b.x + n1.x, b.y + n1.y},
+                          {b.x + sum.x * scale, b.y + sum.y * scale},
+                          {b.x + n2.x, b.y + n2.y}};
+    addConvex (wedge, 4);
+}
+
+void TraceStroke::addBox (double x0, double x1, float top, float bottom)
+{
+    int s0 = 0;
+    int s1 = 0;
+    if (! sampleRange (x0, x1, s0, s1))
+        return;
+    auto const a = std::max (s0, innerBegin);
+    auto const b = std::min (s1 + 1, innerEnd);
+    for (int s = a; s < b; ++s)
+    {
+        tops[std::size_t (s)] = std::min (tops[std::size_t (s)], top);
+        bottoms[std::size_t (s)] = std::max (bottoms[std::size_t (s)], bottom);
+    }
+    for (int s = s0; s < std::min (a, s1 + 1); ++s)
+        endSections (s).add (top, bottom);
+    for (int s = std::max (b, s0); s <= s1; ++s)
+        endSections (s).add (top, bottom);
+}
+
+bool TraceStroke::sampleRange (double x0, double x1, int& s0, int& s1) const noexcept
+{
+    // Sample s lies at x = left + (s + 0.5) / K: the first at or after x0, the last at or
+    // before x1, both within the area.
+    auto const first = std::max ((x0 - double (originX)) * K - 0.5, 0.0);
+    auto const last = std::min ((x1 - double (originX)) * K - 0.5, double (columns * K - 1));
+    if (! (first <= last))
+        return false;
+    s0 = static_cast<int> (first);
+    s0 += double (s0) < first ? 1 : 0;
+    s1 = static_cast<int> (last);
+    return s0 <= s1;
+}
+
+void TraceStroke::addConvex (Vec const* p, int n)
+{
+    auto minX = p[0].x;
+    auto maxX = p[0].x;
+    // Twice the signed area, from the first point.
+    auto area = 0.0;
+    for (int k = 1; k < n; ++k)
+    {
+        minX = std::min (minX, p[k].x);
+        maxX = std::max (maxX, p[k].x);
+        if (k + 1 < n)
+            area += (p[k].x - p[0].x) * (p[k + 1].y - p[0].y) -
+                    (p[k + 1].x - p[0].x) * (p[k].y - p[0].y);
+    }
+    int s0 = 0;
+    int s1 = 0;
+    if (area == 0.0 || ! sampleRange (minX, maxX, s0, s1))
+        return;
+    // Above the polygon lie the half-planes of the edges it lies below, and below it those of
+    // the edges it lies above: its section at x is from the lowest y of the first lines to the
+    // highest of the others. Edges within a thousandth of a pixel of vertical only bound x.
+    Lines<3> above;
+    Lines<3> below;
+    int na = 0;
+    int nb = 0;
+    auto const x0 = double (originX) + (double (s0) + 0.5) / K;
+    for (int k = 0; k < n; ++k)
+    {
+        auto const& a = p[k];
+        auto const& b = p[k + 1 < n ? k + 1 : 0];
+        auto const dx = b.x - a.x;
+        if (std::abs (dx) <= 1.0 / 1024.0)
+            continue;
+        auto const slope = (b.y - a.y) / dx;
+        auto const at = a.y + (x0 - a.x) * slope;
+        if ((dx > 0.0) == (area > 0.0))
+            above.set (na++, at, slope);
+        else
+            below.set (nb++, at, slope);
+    }
+    for (; na < 3; ++na)
+        above.set (na, -double (None), 0.0);
+    for (; nb < 3; ++nb)
+        below.set (nb, double (None), 0.0);
+    addSections (s0, s1, above, below);
+}
+
+template <int N>
+void TraceStroke::Lines<N>::set (int i, double at, double slope) noexcept
+{
+    this->at[i] = float (at);
+    step[i] = float (slope / K);
+}
+
+template <int N>
+void TraceStroke::addSections (int s0, int s1, Lines<N> const& above, Lines<N> const& below)
+{
+    auto const a = std::max (s0, innerBegin);
+    auto const b = std::min (s1 + 1, innerEnd);
+    if (a < b)
+    {
+        // Four samples at a time; lanes past the range change nothing.
+        __m128 aboveAt[N];
+        __m128 aboveStep[N];
+        __m128 belowAt[N];
+        __m128 belowStep[N];
+        for (int i = 0; i < N; ++i)
+        {
+            aboveAt[i] = _mm_set1_ps (above.at[i]);
+            aboveStep[i] = _mm_set1_ps (above.step[i]);
+            belowAt[i] = _mm_set1_ps (below.at[i]);
+            belowStep[i] = _mm_set1_ps (below.step[i]);
+        }
+        auto k = _mm_add_ps (_mm_set1_ps (float (a - s0)), _mm_setr_ps (0.f, 1.f, 2.f, 3.f));
+        auto const four = _mm_set1_ps (4.f);
+        auto const end = _mm_set1_ps (float (b - s0));
+        for (int s = a; s < b; s += 4)
+        {
+            auto t = _mm_add_ps (aboveAt[0], _mm_mul_ps (aboveStep[0], k));
+            auto u = _mm_add_ps (belowAt[0], _mm_mul_ps (belowStep[0], k));
+            for (int i = 1; i < N; ++i)
+            {
+                t = _mm_max_ps (t, _mm_add_ps (aboveAt[i], _mm_mul_ps (aboveStep[i], k)));
+                u = _mm_min_ps (u, _mm_add_ps (belowAt[i], _mm_mul_ps (belowStep[i], k)));
+            }
+            auto const inside = _mm_and_ps (_mm_cmplt_ps (t, u), _mm_cmplt_ps (k, end));
+            auto* top = tops.data() + s;
+            auto* bottom = bottoms.data() + s;
+            auto const oldTop = _mm_loadu_ps (top);
+            auto const oldBottom = _mm_loadu_ps (bottom);
+            _mm_storeu_ps (top, _mm_or_ps (_mm_and_ps (inside, _mm_min_ps (oldTop, t)),
+                                           _mm_andnot_ps (inside, oldTop)));
+            _mm_storeu_ps (bottom, _mm_or_ps (_mm_and_ps (inside, _mm_max_ps (oldBottom, u)),
+                                              _mm_andnot_ps (inside, oldBottom)));
+            k = _mm_add_ps (k, four);
+        }
+    }
+    auto const endSample = [&] (int s)
+    {
+        auto const k = float (s - s0);
+        auto t = above.at[0] + above.step[0] * k;
+        auto u = below.at[0] + below.step[0] * k;
+        for (int i = 1; i < N; ++i)
+        {
+            t = std::max (t, above.at[i] + above.step[i] * k);
+            u = std::min (u, below.at[i] + below.step[i] * k);
+        }
+        if (t < u)
+            endSections (s).add (t, u);
+    };
+    for (int s = s0; s < std::min (a, s1 + 1); ++s)
+        endSample (s);
+    for (int s = std::max (b, s0); s <= s1; ++s)
+        endSample (s);
+}
+
+TraceStroke::Sections& TraceStroke::endSections (int s) noexcept
+{
+    return ends[std::size_t (s < innerBegin ? s : innerBegin + (s - innerEnd))];
+}
+
+void TraceStroke::resolve (std::uint8_t* pixels, int stride)
+{
+    for (int r = 0; r < rows; ++r)
+        std::memset (pixels + std::size_t (r) * std::size_t (stride), 0, std::size_t (columns));
+    // Per row of a column: the summed lengths of the samples' sections in partial rows, and
+    // the changes in the number of samples that cover whole rows.
+    partial.assign (std::size_t (rows) + 1, 0.f);
+    whole.assign (std::size_t (rows) + 1, 0.f);
+    for (int c = 0; c < columns; ++c)
+    {
+        if (c * K < innerBegin || (c + 1) * K > innerEnd)
+        {
+            resolveEndColumn (c, pixels, stride);
+            continue;
+        }
+        auto first = rows;
+        auto last = -1;
+        // Rows from fullFrom to fullTo lie inside every sample's section.
+        auto fullFrom = 0;
+        auto fullTo = rows;
+        for (int k = 0; k < K; ++k)
+        {
+            auto const u = std::max (tops[std::size_t (c * K + k)] - float (originY), 0.f);
+            auto const l =
+                std::min (bottoms[std::size_t (c * K + k)] - float (originY), float (rows));
+            if (! (u < l))
+            {
+                fullTo = 0;
+                continue;
+            }
+            auto const ru = static_cast<int> (u);
+            auto const rl = static_cast<int> (l);
+            first = std::min (first, ru);
+            last = std::max (last, rl);
+            fullFrom = std::max (fullFrom, ru + 1);
+            fullTo = std::min (fullTo, rl);
+            if (ru == rl)
+            {
+                partial[std::size_t (ru)] += l - u;
+                continue;
+            }
+            partial[std::size_t (ru)] += float (ru + 1) - u;
+            whole[std::size_t (ru + 1)] += 1.f;
+            whole[std::size_t (rl)] -= 1.f;
+            partial[std::size_t (rl)] += l - float (rl);
+        }
+        auto* pixel = pixels + c;
+        auto covered = 0.f;
+        auto const emit = [&] (int r)
+        {
+            covered += whole[std::size_t (r)];
+            if (r < rows)
+                pixel[std::size_t (r) * std::size_t (stride)] =
+                    toByte ((covered + partial[std::size_t (r)]) / K);
+            whole[std::size_t (r)] = 0.f;
+            partial[std::size_t (r)] = 0.f;
+        };
+        // Rows inside every sample's section are full; within them only the first two can hold
+        // a sample's start of whole rows.
+        auto const f0 = std::max (fullFrom, first);
+        auto const f1 = std::min (fullTo, last + 1);
+        if (f0 + 2 < f1)
+        {
+            for (int r = first; r < f0; ++r)
+                emit (r);
+            covered += whole[std::size_t (f0)] + whole[std::size_t (f0 + 1)];
+            whole[std::size_t (f0)] = 0.f;
+            whole[std::size_t (f0 + 1)] = 0.f;
+            partial[std::size_t (f0)] = 0.f;
+            for (int r = f0; r < f1; ++r)
+                pixel[std::size_t (r) * std::size_t (stride)] = 255;
+            for (int r = f1; r <= last; ++r)
+                emit (r);
+        }
+        else
+            for (int r = first; r <= last; ++r)
+                emit (r);
+    }
+}
+
+void TraceStroke::resolveEndColumn (int c, std::uint8_t* pixels, int stride)
+{
+    // Every sample's sections, merged where they overlap.
+    std::array<float, 2 * Sections::Capacity> merged[K];
+    int counts[K] = {};
+    auto yMin = None;
+    auto yMax = -None;
+    for (int k = 0; k < K; ++k)
+    {
+        auto const s = c * K + k;
+        Sections sections;
+        if (s >= innerBegin && s < innerEnd)
+        {
+            if (tops[std::size_t (s)] < bottoms[std::size_t (s)])
+                sections.add (tops[std::size_t (s)], bottoms[std::size_t (s)]);
+        }
+        else
+            sections = endSections (s);
+        // Sorted by their tops (a handful at most), then joined.
+        auto& e = sections.ends;
+        for (int i = 1; i < sections.count; ++i)
+            for (int j = i; j > 0 && e[std::size_t (2 * j)] < e[std::size_t (2 * j - 2)]; --j)
+            {
+                std::swap (e[std::size_t (2 * j)], e[std::size_t (2 * j - 2)]);
+                std::swap (e[std::size_t (2 * j + 1)], e[std::size_t (2 * j - 1)]);
+            }
+        auto& out = merged[k];
+        auto& n = counts[k];
+        for (int i = 0; i < sections.count; ++i)
+        {
+            auto const t = e[std::size_t (2 * i)] - float (originY);
+            auto const b = e[std::size_t (2 * i + 1)] - float (originY);
+            if (n > 0 && t <= out[std::size_t (2 * n - 1)])
+                out[std::size_t (2 * n - 1)] = std::max (out[std::size_t (2 * n - 1)], b);
+            else
+            {
+                out[std::size_t (2 * n)] = t;
+                out[std::size_t (2 * n + 1)] = b;
+                ++n;
+            }
+            yMin = std::min (yMin, t);
+            yMax = std::max (yMax, b);
+        }
+    }
+    if (! (yMin < yMax))
+        return;
+    auto const r0 = static_cast<int> (std::max (std::floor (yMin), 0.f));
+    auto const r1 = static_cast<int> (std::min (std::ceil (yMax), float (rows)));
+    for (int r = r0; r < r1; ++r)
+    {
+        auto sum = 0.f;
+        for (int k = 0; k < K; ++k)
+            for (int i = 0; i < counts[k]; ++i)
+                sum += std::max (0.f, std::min (merged[k][std::size_t (2 * i + 1)], float (r + 1)) -
+                                          std::max (merged[k][std::size_t (2 * i)], float (r)));
+        pixels[std::size_t (r) * std::size_t (stride) + std::size_t (c)] = toByte (sum / K);
+    }
+}
+
+} // namespace iplug::igraphics

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/iplug/igraphics/PolylineStroker.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace iplug::igraphics
+{
+
+/**
+ * The stroke of an oscilloscope trace, column by column. A trace is a path of open subpaths of
+ * three segments, one for each point after the first: from the point's first end back to the
+ * previous point's first end, along the previous point's vertical to its second end, and on to
+ * the point's second end.
+ *
+ * Where the points lie at most about half a line width apart, the verticals' rectangles overlap
+ * and the stroke's section along a vertical line is one interval. It is found for every sample
+ * column (SamplesPerPixel to a pixel) as the hull of the sections of the segments' rectangles
+ * and the joins' wedges, and its length in each row gives the coverage. Left of the first
+ * vertical and right of the last, where the two legs part, the sections are kept apart and
+ * merged. The stroke is the union of its parts, as Cairo's: overlaps count once. [one thread]
+ */
+class TraceStroke
+{
+public:
+    static constexpr int SamplesPerPixel = 8;
+
+    /** Takes the points of path when it is a trace of finite points at most halfWidth (and a
+     *  sixty-fourth of it) apart; false otherwise. */
+    bool read (PolylinePath const& path, float halfWidth);
+    /** Writes the coverage (0 to 255) of the stroke of the trace read last, halfWidth pixels
+     *  either side with butt ends and the given joins (mitred when the miter is at most
+     *  miterLimit times the line width), into every byte of the width x height pixels whose
+     *  top-left pixel is (left, top), in rows of stride bytes. */
+    void render (float halfWidth, StrokeJoin join, float miterLimit, int left, int top, int width,
+                 int height, std::uint8_t* pixels, int stride);
+
+    /** Points of the trace read last. */
+    std::size_t numPoints() const noexcept { return xs.size(); }
+
+private:
+    struct Vec
+    {
+        double x;
+        double y;
+    };
+    struct Segment
+    {
+        Vec from;
+        Vec to;
+        Vec direction; // unit
+    };
+    // The sections of one sample column beyond the first or the last vertical.
+    struct Sections
+    {
+        static constexpr int Capacity = 8;
+        std::array<float, 2 * Capacity> ends{};
+        int count = 0;
+        void add (float top, float bottom) noexcept;
+    };
+
+    // N lines, each as its y at a piece's first sample and its step from sample to sample.
+    template <int N>
+    struct Lines
+    {
+        float at[N];
+        float step[N];
+        void set (int i, double y, double slope) noexcept;
+    };
+
+    void addBracket (std::size_t point);
+    void addRectangle (Segment const& s);
+    void addJoin (Segment const& in, Segment const& out);
+    // The box of x0 to x1 and top to bottom.
+    void addBox (double x0, double x1, float top, float bottom);
+    // The convex polygon through n points (3 or 4).
+    void addConvex (Vec const* points, int n);
+    // The samples from x0 to x1 inside the area; false when there are none.
+    bool sampleRange (double x0, double x1, int& s0, int& s1) const noexcept;
+    Sections& endSections (int sample) noexcept;
+    // Takes in the sections from sample s0 to s1: from the lowest y of the lines above to the
+    // highest of the lines below.
+    template <int N>
+    void addSections (int s0, int s1, Lines<N> const& above, Lines<N> const& below);
+    void resolve (std::uint8_t* pixels, int stride);
+    void resolveEndColumn (int column, std::uint8_t* pixels, int stride);
+
+    // Per point: x, and the ys of the vertical's first and second ends.
+    std::vector<float> xs;
+    std::vector<float> firstYs;
+    std::vector<float> secondYs;
+
+    double halfWidth = 0.5;
+    StrokeJoin join = StrokeJoin::Miter;
+    double miterLimit = 1.0;
+    int originX = 0;
+    int originY = 0;
+    int columns = 0;
+    int rows = 0;
+    // Samples [innerBegin, innerEnd) lie between the first vertical and the last one.
+    int innerBegin = 0;
+    int innerEnd = 0;
+    // Per sample: the top and the bottom of the section's hull (top > bottom: none).
+    std::vector<float> tops;
+    std::vector<float> bottoms;
+    // The samples before innerBegin, then those from innerEnd.
+    std::vector<Sections> ends;
+    // The resolve's sums of one column, per row.
+    std::vector<float> partial;
+    std::vector<float> whole;
+};
+
+} // namespace iplug::igraphics
