@@ -408,35 +408,66 @@ void TraceStroke::resolve (std::uint8_t* pixels, int stride)
         }
         auto* pixel = pixels + c;
         auto covered = 0.f;
-        auto const emit = [&] (int r)
-        {
-            covered += whole[std::size_t (r)];
-            if (r < rows)
-                pixel[std::size_t (r) * std::size_t (stride)] =
-                    toByte ((covered + partial[std::size_t (r)]) / K);
-            whole[std::size_t (r)] = 0.f;
-            partial[std::size_t (r)] = 0.f;
-        };
-        // Rows inside every sample's section are full; within them only the first two can hold
-        // a sample's start of whole rows.
+        // Rows inside every sample's section are full; within them only the first can hold a
+        // sample's start of whole rows.
         auto const f0 = std::max (fullFrom, first);
         auto const f1 = std::min (fullTo, last + 1);
-        if (f0 + 2 < f1)
+        if (f0 + 1 < f1)
         {
-            for (int r = first; r < f0; ++r)
-                emit (r);
-            covered += whole[std::size_t (f0)] + whole[std::size_t (f0 + 1)];
+            emitRows (first, f0, covered, pixel, stride);
+            covered += whole[std::size_t (f0)];
             whole[std::size_t (f0)] = 0.f;
-            whole[std::size_t (f0 + 1)] = 0.f;
             partial[std::size_t (f0)] = 0.f;
             for (int r = f0; r < f1; ++r)
                 pixel[std::size_t (r) * std::size_t (stride)] = 255;
-            for (int r = f1; r <= last; ++r)
-                emit (r);
+            emitRows (f1, last + 1, covered, pixel, stride);
         }
         else
-            for (int r = first; r <= last; ++r)
-                emit (r);
+            emitRows (first, last + 1, covered, pixel, stride);
+    }
+}
+
+void TraceStroke::emitRows (int from, int to, float& covered, std::uint8_t* pixel, int stride)
+{
+    // The running count of samples that cover whole rows, plus the partial rows' lengths, as
+    // bytes; four rows at a time, each computed as the single rows are. The sums are left zero.
+    auto const end = std::min (to, rows);
+    auto r = from;
+    auto const ones = _mm_set1_ps (1.f);
+    auto const full = _mm_set1_ps (255.f);
+    auto const half = _mm_set1_ps (0.5f);
+    auto const perSample = _mm_set1_ps (1.f / K);
+    auto carry = _mm_set1_ps (covered);
+    for (; r + 4 <= end; r += 4)
+    {
+        auto w = _mm_loadu_ps (whole.data() + r);
+        w = _mm_add_ps (w, _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (w), 4)));
+        w = _mm_add_ps (w, _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (w), 8)));
+        auto const count = _mm_add_ps (carry, w);
+        carry = _mm_shuffle_ps (count, count, _MM_SHUFFLE (3, 3, 3, 3));
+        auto const coverage =
+            _mm_mul_ps (_mm_add_ps (count, _mm_loadu_ps (partial.data() + r)), perSample);
+        auto const bytes =
+            _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_min_ps (coverage, ones), full), half));
+        auto const packed = _mm_packus_epi16 (_mm_packs_epi32 (bytes, bytes), bytes);
+        auto const four = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (packed));
+        auto* p = pixel + std::size_t (r) * std::size_t (stride);
+        p[0] = std::uint8_t (four);
+        p[stride] = std::uint8_t (four >> 8);
+        p[2 * stride] = std::uint8_t (four >> 16);
+        p[3 * stride] = std::uint8_t (four >> 24);
+        _mm_storeu_ps (whole.data() + r, _mm_setzero_ps());
+        _mm_storeu_ps (partial.data() + r, _mm_setzero_ps());
+    }
+    covered = _mm_cvtss_f32 (carry);
+    for (; r < to; ++r)
+    {
+        covered += whole[std::size_t (r)];
+        if (r < rows)
+            pixel[std::size_t (r) * std::size_t (stride)] =
+                toByte ((covered + partial[std::size_t (r)]) / K);
+        whole[std::size_t (r)] = 0.f;
+        partial[std::size_t (r)] = 0.f;
     }
 }
 

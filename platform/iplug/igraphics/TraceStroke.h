@@ -87,6 +87,8 @@ private:
     void addSections (int s0, int s1, Lines<N> const& above, Lines<N> const& below);
     void resolve (std::uint8_t* pixels, int stride);
     void resolveEndColumn (int column, std::uint8_t* pixels, int stride);
+    // Rows from to to (exclusive) of one column, from the running count covered.
+    void emitRows (int from, int to, float& covered, std::uint8_t* pixel, int stride);
 
     // Per point: x, and the ys of the vertical's first and second ends.
     std::vector<float> xs;
