@@ -3,9 +3,11 @@
 
 #include "platform/iplug/igraphics/TraceStroke.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -167,4 +169,72 @@ TEST (TraceStroke, WritesEveryByteOfItsArea)
     // The points' verticals are covered in full, and the bytes past the width left alone.
     EXPECT_EQ (mask[std::size_t (22 * Stride + 20)], 255);
     EXPECT_EQ (mask[std::size_t (5 * Stride + Width)], 0xaa);
+}
+
+namespace
+{
+/** An ARGB32 image of width x height with a gradient in every channel. */
+cairo_surface_t* background (int width, int height)
+{
+    auto* surface = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, width, height);
+    auto* data = cairo_image_surface_get_data (surface);
+    auto const stride = cairo_image_surface_get_stride (surface);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            auto const a = std::uint32_t (128 + (x * 2) % 128);
+            auto const c = std::uint32_t ((x * 7 + y * 3) % int (a));
+            reinterpret_cast<std::uint32_t*> (data + y * stride)[x] =
+                a << 24 | c << 16 | (a - c) << 8 | (c / 2);
+        }
+    cairo_surface_mark_dirty (surface);
+    return surface;
+}
+} // namespace
+
+TEST (TraceStroke, BlendsAsCairoCompositesItsCoverage)
+{
+    // The trace blended straight into the pixels against its coverage mask composited by
+    // Cairo, for an opaque and a translucent colour: the same bytes.
+    constexpr int Width = 60;
+    constexpr int Height = 40;
+    TraceStroke trace;
+    ASSERT_TRUE (trace.read (tracePath (ramp (20.f, 50), ramp (10.f, 50)), HalfWidth));
+    for (auto const alpha : {1.0, 0.6})
+    {
+        auto* direct = background (Width, Height);
+        auto* composited = background (Width, Height);
+        auto const component = [alpha] (double v)
+        { return iplug::igraphics::detail::sourceComponent (v * alpha); };
+        auto const source =
+            component (1.0) << 24 | component (0.9) << 16 | component (0.3) << 8 | component (0.15);
+        cairo_surface_flush (direct);
+        auto const stride = cairo_image_surface_get_stride (direct);
+        trace.render (
+            HalfWidth, StrokeJoin::Miter, 1.4142135f, 0, 0, Width, Height,
+            TraceStroke::SolidOver{cairo_image_surface_get_data (direct), stride, source});
+        cairo_surface_mark_dirty (direct);
+
+        auto const maskStride = cairo_format_stride_for_width (CAIRO_FORMAT_A8, Width);
+        std::vector<std::uint8_t> mask (std::size_t (maskStride * Height));
+        trace.render (HalfWidth, StrokeJoin::Miter, 1.4142135f, 0, 0, Width, Height, mask.data(),
+                      maskStride);
+        auto* coverage = cairo_image_surface_create_for_data (mask.data(), CAIRO_FORMAT_A8, Width,
+                                                              Height, maskStride);
+        auto* cr = cairo_create (composited);
+        cairo_set_source_rgba (cr, 0.9, 0.3, 0.15, alpha);
+        cairo_mask_surface (cr, coverage, 0, 0);
+        cairo_destroy (cr);
+        cairo_surface_destroy (coverage);
+        cairo_surface_flush (composited);
+
+        auto const* a = cairo_image_surface_get_data (direct);
+        auto const* b = cairo_image_surface_get_data (composited);
+        long differing = 0;
+        for (int i = 0; i < stride * Height; ++i)
+            differing += a[i] != b[i] ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "alpha " << alpha;
+        cairo_surface_destroy (direct);
+        cairo_surface_destroy (composited);
+    }
 }

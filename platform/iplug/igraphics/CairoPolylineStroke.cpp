@@ -162,14 +162,19 @@ bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_op
 
     auto const width = static_cast<int> (right - left);
     auto const height = static_cast<int> (bottom - top);
+    auto const join =
+        options.mJoinOption == ELineJoin::Bevel ? StrokeJoin::Bevel : StrokeJoin::Miter;
+    auto const isTrace =
+        options.mCapOption == ELineCap::Butt && trace.read (path, float (halfWidth));
+    if (isTrace && strokeTraceOver (cr, source, op, float (halfWidth), join, float (miterLimit),
+                                    static_cast<int> (left), static_cast<int> (top), width, height))
+        return true;
     auto const stride = cairo_format_stride_for_width (CAIRO_FORMAT_A8, width);
     // Grown only: the resolve writes every byte it uses.
     auto const maskSize = static_cast<std::size_t> (stride) * static_cast<std::size_t> (height);
     if (mask.size() < maskSize)
         mask.resize (maskSize);
-    auto const join =
-        options.mJoinOption == ELineJoin::Bevel ? StrokeJoin::Bevel : StrokeJoin::Miter;
-    if (options.mCapOption == ELineCap::Butt && trace.read (path, float (halfWidth)))
+    if (isTrace)
         trace.render (float (halfWidth), join, float (miterLimit), static_cast<int> (left),
                       static_cast<int> (top), width, height, mask.data(), stride);
     else
@@ -191,6 +196,59 @@ bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_op
     cairo_mask_surface (cr, coverage, left, top);
     cairo_restore (cr);
     cairo_surface_destroy (coverage);
+    return true;
+}
+
+bool CairoPolylineStroke::strokeTraceOver (cairo_t* cr, cairo_pattern_t* source,
+                                           cairo_operator_t op, float halfWidth, StrokeJoin join,
+                                           float miterLimit, int left, int top, int width,
+                                           int height)
+{
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    double alpha = 0.0;
+    if (op != CAIRO_OPERATOR_OVER ||
+        cairo_pattern_get_rgba (source, &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS)
+        return false;
+    auto* target = cairo_get_target (cr);
+    if (cairo_surface_get_type (target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format (target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_offset (target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale (target, &scaleX, &scaleY);
+    if (offsetX != 0.0 || offsetY != 0.0 || scaleX != 1.0 || scaleY != 1.0)
+        return false;
+    // One rectangle of whole pixels, which holds the area (cut to the clip's extents).
+    cairo_save (cr);
+    cairo_identity_matrix (cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list (cr);
+    cairo_restore (cr);
+    auto const wholeRectangle = [clip]
+    {
+        if (clip->status != CAIRO_STATUS_SUCCESS || clip->num_rectangles != 1)
+            return false;
+        auto const& r = clip->rectangles[0];
+        return std::floor (r.x) == r.x && std::floor (r.y) == r.y &&
+               std::floor (r.width) == r.width && std::floor (r.height) == r.height;
+    }();
+    cairo_rectangle_list_destroy (clip);
+    if (! wholeRectangle)
+        return false;
+
+    auto const pixel = sourceComponent (alpha) << 24 | sourceComponent (red * alpha) << 16 |
+                       sourceComponent (green * alpha) << 8 | sourceComponent (blue * alpha);
+    cairo_surface_flush (target);
+    auto const stride = cairo_image_surface_get_stride (target);
+    auto* origin = cairo_image_surface_get_data (target) + std::ptrdiff_t (top) * stride +
+                   std::ptrdiff_t (left) * 4;
+    trace.render (halfWidth, join, miterLimit, left, top, width, height,
+                  TraceStroke::SolidOver{origin, stride, pixel});
+    cairo_surface_mark_dirty_rectangle (target, left, top, width, height);
     return true;
 }
 

@@ -72,6 +72,11 @@ private:
     };
 
     void toDevice (cairo_t* cr, double& x, double& y);
+    // The trace read last blended straight into cr's image, when source is a solid colour over
+    // the pixels of an ARGB32 image clipped to one rectangle of whole pixels; false otherwise.
+    bool strokeTraceOver (cairo_t* cr, cairo_pattern_t* source, cairo_operator_t op,
+                          float halfWidth, StrokeJoin join, float miterLimit, int left, int top,
+                          int width, int height);
 
     PolylinePath path;
     // Device coordinates not given to Cairo yet.

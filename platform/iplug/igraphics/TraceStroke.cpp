@@ -74,6 +74,24 @@ void TraceStroke::Sections::add (float top, float bottom) noexcept
 void TraceStroke::render (float halfWidthIn, StrokeJoin joinIn, float miterLimitIn, int left,
                           int top, int width, int height, std::uint8_t* pixels, int stride)
 {
+    CoverageMask mask{pixels, stride};
+    for (int r = 0; r < std::max (height, 0); ++r)
+        std::memset (pixels + std::size_t (r) * std::size_t (stride), 0,
+                     std::size_t (std::max (width, 0)));
+    stroke (halfWidthIn, joinIn, miterLimitIn, left, top, width, height, mask);
+}
+
+void TraceStroke::render (float halfWidthIn, StrokeJoin joinIn, float miterLimitIn, int left,
+                          int top, int width, int height, SolidOver const& over)
+{
+    auto target = over;
+    stroke (halfWidthIn, joinIn, miterLimitIn, left, top, width, height, target);
+}
+
+template <typename Sink>
+void TraceStroke::stroke (float halfWidthIn, StrokeJoin joinIn, float miterLimitIn, int left,
+                          int top, int width, int height, Sink& sink)
+{
     halfWidth = double (halfWidthIn);
     join = joinIn;
     miterLimit = std::max (1.0, double (miterLimitIn));
@@ -95,7 +113,7 @@ void TraceStroke::render (float halfWidthIn, StrokeJoin joinIn, float miterLimit
     ends.assign (std::size_t (innerBegin + samples - innerEnd), Sections{});
     for (std::size_t i = 1; i < xs.size(); ++i)
         addBracket (i);
-    resolve (pixels, stride);
+    resolve (sink);
 }
 
 void TraceStroke::addBracket (std::size_t i)
@@ -360,10 +378,9 @@ TraceStroke::Sections& TraceStroke::endSections (int s) noexcept
     return ends[std::size_t (s < innerBegin ? s : innerBegin + (s - innerEnd))];
 }
 
-void TraceStroke::resolve (std::uint8_t* pixels, int stride)
+template <typename Sink>
+void TraceStroke::resolve (Sink& sink)
 {
-    for (int r = 0; r < rows; ++r)
-        std::memset (pixels + std::size_t (r) * std::size_t (stride), 0, std::size_t (columns));
     // Per row of a column: the summed lengths of the samples' sections in partial rows, and
     // the changes in the number of samples that cover whole rows.
     partial.assign (std::size_t (rows) + 1, 0.f);
@@ -372,7 +389,7 @@ void TraceStroke::resolve (std::uint8_t* pixels, int stride)
     {
         if (c * K < innerBegin || (c + 1) * K > innerEnd)
         {
-            resolveEndColumn (c, pixels, stride);
+            resolveEndColumn (c, sink);
             continue;
         }
         auto first = rows;
@@ -406,7 +423,6 @@ void TraceStroke::resolve (std::uint8_t* pixels, int stride)
             whole[std::size_t (rl)] -= 1.f;
             partial[std::size_t (rl)] += l - float (rl);
         }
-        auto* pixel = pixels + c;
         auto covered = 0.f;
         // Rows inside every sample's section are full; within them only the first can hold a
         // sample's start of whole rows.
@@ -414,20 +430,57 @@ void TraceStroke::resolve (std::uint8_t* pixels, int stride)
         auto const f1 = std::min (fullTo, last + 1);
         if (f0 + 1 < f1)
         {
-            emitRows (first, f0, covered, pixel, stride);
+            emitRows (c, first, f0, covered, sink);
             covered += whole[std::size_t (f0)];
             whole[std::size_t (f0)] = 0.f;
             partial[std::size_t (f0)] = 0.f;
-            for (int r = f0; r < f1; ++r)
-                pixel[std::size_t (r) * std::size_t (stride)] = 255;
-            emitRows (f1, last + 1, covered, pixel, stride);
+            sink.fill (c, f0, f1);
+            emitRows (c, f1, last + 1, covered, sink);
         }
         else
-            emitRows (first, last + 1, covered, pixel, stride);
+            emitRows (c, first, last + 1, covered, sink);
     }
 }
 
-void TraceStroke::emitRows (int from, int to, float& covered, std::uint8_t* pixel, int stride)
+void TraceStroke::SolidOver::put4 (int c, int r, std::uint32_t four) const noexcept
+{
+    if (four == 0)
+        return;
+    // Two pixels to a register in 16-bit lanes: the source in each coverage, then over the
+    // pixels, rounded as multiply and over round.
+    std::uint32_t* p[4] = {&at (c, r), &at (c, r + 1), &at (c, r + 2), &at (c, r + 3)};
+    auto const zero = _mm_setzero_si128();
+    auto const half = _mm_set1_epi16 (0x80);
+    auto const spread = _mm_set1_epi16 (0x101);
+    auto const scaled = [&] (__m128i x, __m128i a)
+    { return _mm_mulhi_epu16 (_mm_add_epi16 (_mm_mullo_epi16 (x, a), half), spread); };
+    auto const pixelsIn = _mm_setr_epi32 (int (*p[0]), int (*p[1]), int (*p[2]), int (*p[3]));
+    auto const coverage = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 (int (four)), zero);
+    // Each pixel's coverage in its four lanes.
+    auto const spreadLanes = _mm_unpacklo_epi16 (coverage, coverage);
+    auto const coverageLo = _mm_unpacklo_epi32 (spreadLanes, spreadLanes);
+    auto const coverageHi = _mm_unpackhi_epi32 (spreadLanes, spreadLanes);
+    auto const colour = _mm_unpacklo_epi8 (_mm_set1_epi32 (int (source)), zero);
+    auto const inLo = scaled (colour, coverageLo);
+    auto const inHi = scaled (colour, coverageHi);
+    auto const keep = [] (__m128i in)
+    {
+        auto const alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (in, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                _MM_SHUFFLE (3, 3, 3, 3));
+        return _mm_sub_epi16 (_mm_set1_epi16 (255), alpha);
+    };
+    auto const underLo = scaled (_mm_unpacklo_epi8 (pixelsIn, zero), keep (inLo));
+    auto const underHi = scaled (_mm_unpackhi_epi8 (pixelsIn, zero), keep (inHi));
+    auto const out =
+        _mm_adds_epu8 (_mm_packus_epi16 (inLo, inHi), _mm_packus_epi16 (underLo, underHi));
+    alignas (16) std::uint32_t result[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (result), out);
+    for (int i = 0; i < 4; ++i)
+        *p[i] = result[i];
+}
+
+template <typename Sink>
+void TraceStroke::emitRows (int c, int from, int to, float& covered, Sink& sink)
 {
     // The running count of samples that cover whole rows, plus the partial rows' lengths, as
     // bytes; four rows at a time, each computed as the single rows are. The sums are left zero.
@@ -451,11 +504,7 @@ void TraceStroke::emitRows (int from, int to, float& covered, std::uint8_t* pixe
             _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_min_ps (coverage, ones), full), half));
         auto const packed = _mm_packus_epi16 (_mm_packs_epi32 (bytes, bytes), bytes);
         auto const four = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (packed));
-        auto* p = pixel + std::size_t (r) * std::size_t (stride);
-        p[0] = std::uint8_t (four);
-        p[stride] = std::uint8_t (four >> 8);
-        p[2 * stride] = std::uint8_t (four >> 16);
-        p[3 * stride] = std::uint8_t (four >> 24);
+        sink.put4 (c, r, four);
         _mm_storeu_ps (whole.data() + r, _mm_setzero_ps());
         _mm_storeu_ps (partial.data() + r, _mm_setzero_ps());
     }
@@ -464,14 +513,14 @@ void TraceStroke::emitRows (int from, int to, float& covered, std::uint8_t* pixe
     {
         covered += whole[std::size_t (r)];
         if (r < rows)
-            pixel[std::size_t (r) * std::size_t (stride)] =
-                toByte ((covered + partial[std::size_t (r)]) / K);
+            sink.put (c, r, toByte ((covered + partial[std::size_t (r)]) / K));
         whole[std::size_t (r)] = 0.f;
         partial[std::size_t (r)] = 0.f;
     }
 }
 
-void TraceStroke::resolveEndColumn (int c, std::uint8_t* pixels, int stride)
+template <typename Sink>
+void TraceStroke::resolveEndColumn (int c, Sink& sink)
 {
     // Every sample's sections, merged where they overlap.
     std::array<float, 2 * Sections::Capacity> merged[K];
@@ -526,7 +575,7 @@ void TraceStroke::resolveEndColumn (int c, std::uint8_t* pixels, int stride)
             for (int i = 0; i < counts[k]; ++i)
                 sum += std::max (0.f, std::min (merged[k][std::size_t (2 * i + 1)], float (r + 1)) -
                                           std::max (merged[k][std::size_t (2 * i)], float (r)));
-        pixels[std::size_t (r) * std::size_t (stride) + std::size_t (c)] = toByte (sum / K);
+        sink.put (c, r, toByte (sum / K));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/iplug/igraphics/PixelBlend.h"
 #include "platform/iplug/igraphics/PolylineStroker.h"
 
 #include <array>
@@ -37,6 +38,41 @@ public:
      *  top-left pixel is (left, top), in rows of stride bytes. */
     void render (float halfWidth, StrokeJoin join, float miterLimit, int left, int top, int width,
                  int height, std::uint8_t* pixels, int stride);
+
+    /** A solid colour (premultiplied ARGB32) over the area's pixels; pixels holds its top-left
+     *  pixel, stride bytes from row to row. */
+    struct SolidOver
+    {
+        std::uint8_t* pixels;
+        int stride;
+        std::uint32_t source;
+
+        void put (int c, int r, std::uint8_t m) const noexcept
+        {
+            if (m == 0)
+                return;
+            auto& p = at (c, r);
+            p = detail::over (detail::sourceIn (source, m), p);
+        }
+        /** Coverages of rows r to r + 3, one to a byte from the lowest; as put row by row. */
+        void put4 (int c, int r, std::uint32_t four) const noexcept;
+        void fill (int c, int r0, int r1) const noexcept
+        {
+            if (source >> 24 == 255)
+                for (int r = r0; r < r1; ++r)
+                    at (c, r) = source;
+            else
+                for (int r = r0; r < r1; ++r)
+                    at (c, r) = detail::over (source, at (c, r));
+        }
+        std::uint32_t& at (int c, int r) const noexcept
+        {
+            return reinterpret_cast<std::uint32_t*> (pixels + std::ptrdiff_t (r) * stride)[c];
+        }
+    };
+    /** The same stroke blended straight into the area's pixels. */
+    void render (float halfWidth, StrokeJoin join, float miterLimit, int left, int top, int width,
+                 int height, SolidOver const& over);
 
     /** Points of the trace read last. */
     std::size_t numPoints() const noexcept { return xs.size(); }
@@ -85,10 +121,38 @@ private:
     // highest of the lines below.
     template <int N>
     void addSections (int s0, int s1, Lines<N> const& above, Lines<N> const& below);
-    void resolve (std::uint8_t* pixels, int stride);
-    void resolveEndColumn (int column, std::uint8_t* pixels, int stride);
-    // Rows from to to (exclusive) of one column, from the running count covered.
-    void emitRows (int from, int to, float& covered, std::uint8_t* pixel, int stride);
+    // Coverage bytes into a mask.
+    struct CoverageMask
+    {
+        std::uint8_t* pixels;
+        int stride;
+
+        void put (int c, int r, std::uint8_t m) const noexcept
+        {
+            pixels[std::ptrdiff_t (r) * stride + c] = m;
+        }
+        void put4 (int c, int r, std::uint32_t four) const noexcept
+        {
+            for (int i = 0; i < 4; ++i)
+                put (c, r + i, std::uint8_t (four >> (8 * i)));
+        }
+        void fill (int c, int r0, int r1) const noexcept
+        {
+            for (int r = r0; r < r1; ++r)
+                pixels[std::ptrdiff_t (r) * stride + c] = 255;
+        }
+    };
+
+    template <typename Sink>
+    void stroke (float halfWidth, StrokeJoin join, float miterLimit, int left, int top, int width,
+                 int height, Sink& sink);
+    template <typename Sink>
+    void resolve (Sink& sink);
+    template <typename Sink>
+    void resolveEndColumn (int column, Sink& sink);
+    // Rows from to to (exclusive) of column c, from the running count covered.
+    template <typename Sink>
+    void emitRows (int c, int from, int to, float& covered, Sink& sink);
 
     // Per point: x, and the ys of the vertical's first and second ends.
     std::vector<float> xs;

@@ -1,0 +1,50 @@
+#pragma once
+
+// Solid colours over ARGB32 pixels, rounded byte for byte as the image library rounds them.
+
+#include <algorithm>
+#include <cstdint>
+
+namespace iplug::igraphics::detail
+{
+
+// A colour component of Cairo's solid source: 16 bits, of which the image uses the upper 8.
+inline std::uint32_t sourceComponent (double premultiplied)
+{
+    auto const shortValue =
+        static_cast<std::uint32_t> (std::clamp (premultiplied, 0.0, 1.0) * 65535.0 + 0.5);
+    return shortValue >> 8;
+}
+
+// The four bytes of x times a / 255, each rounded as the image library rounds it.
+inline std::uint32_t multiply (std::uint32_t x, std::uint32_t a)
+{
+    auto rb = (x & 0xff00ffu) * a + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    auto ag = ((x >> 8) & 0xff00ffu) * a + 0x800080u;
+    ag = (ag + ((ag >> 8) & 0xff00ffu)) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// x + y byte by byte, saturated.
+inline std::uint32_t addSaturated (std::uint32_t x, std::uint32_t y)
+{
+    auto rb = (x & 0xff00ffu) + (y & 0xff00ffu);
+    rb = (rb | (0x1000100u - ((rb >> 8) & 0xff00ffu))) & 0xff00ffu;
+    auto ag = ((x >> 8) & 0xff00ffu) + ((y >> 8) & 0xff00ffu);
+    ag = (ag | (0x1000100u - ((ag >> 8) & 0xff00ffu))) & 0xff00ffu;
+    return rb | (ag << 8);
+}
+
+// The source in a coverage of m (0..255): what goes over the pixels.
+inline std::uint32_t sourceIn (std::uint32_t source, std::uint32_t m)
+{
+    return m == 255 ? source : multiply (source, m);
+}
+
+inline std::uint32_t over (std::uint32_t in, std::uint32_t pixel)
+{
+    return addSaturated (in, multiply (pixel, 255 - (in >> 24)));
+}
+
+} // namespace iplug::igraphics::detail
