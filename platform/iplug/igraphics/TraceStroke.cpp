@@ -378,6 +378,26 @@ TraceStroke::Sections& TraceStroke::endSections (int s) noexcept
     return ends[std::size_t (s < innerBegin ? s : innerBegin + (s - innerEnd))];
 }
 
+bool TraceStroke::accumulate (float top, float bottom, int& ru, int& rl) noexcept
+{
+    auto const u = std::max (top - float (originY), 0.f);
+    auto const l = std::min (bottom - float (originY), float (rows));
+    if (! (u < l))
+        return false;
+    ru = static_cast<int> (u);
+    rl = static_cast<int> (l);
+    if (ru == rl)
+    {
+        partial[std::size_t (ru)] += l - u;
+        return true;
+    }
+    partial[std::size_t (ru)] += float (ru + 1) - u;
+    whole[std::size_t (ru + 1)] += 1.f;
+    whole[std::size_t (rl)] -= 1.f;
+    partial[std::size_t (rl)] += l - float (rl);
+    return true;
+}
+
 template <typename Sink>
 void TraceStroke::resolve (Sink& sink)
 {
@@ -399,29 +419,18 @@ void TraceStroke::resolve (Sink& sink)
         auto fullTo = rows;
         for (int k = 0; k < K; ++k)
         {
-            auto const u = std::max (tops[std::size_t (c * K + k)] - float (originY), 0.f);
-            auto const l =
-                std::min (bottoms[std::size_t (c * K + k)] - float (originY), float (rows));
-            if (! (u < l))
+            int ru = 0;
+            int rl = 0;
+            if (! accumulate (tops[std::size_t (c * K + k)], bottoms[std::size_t (c * K + k)], ru,
+                              rl))
             {
                 fullTo = 0;
                 continue;
             }
-            auto const ru = static_cast<int> (u);
-            auto const rl = static_cast<int> (l);
             first = std::min (first, ru);
             last = std::max (last, rl);
             fullFrom = std::max (fullFrom, ru + 1);
             fullTo = std::min (fullTo, rl);
-            if (ru == rl)
-            {
-                partial[std::size_t (ru)] += l - u;
-                continue;
-            }
-            partial[std::size_t (ru)] += float (ru + 1) - u;
-            whole[std::size_t (ru + 1)] += 1.f;
-            whole[std::size_t (rl)] -= 1.f;
-            partial[std::size_t (rl)] += l - float (rl);
         }
         auto covered = 0.f;
         // Rows inside every sample's section are full; within them only the first can hold a
@@ -522,11 +531,9 @@ void TraceStroke::emitRows (int c, int from, int to, float& covered, Sink& sink)
 template <typename Sink>
 void TraceStroke::resolveEndColumn (int c, Sink& sink)
 {
-    // Every sample's sections, merged where they overlap.
-    std::array<float, 2 * Sections::Capacity> merged[K];
-    int counts[K] = {};
-    auto yMin = None;
-    auto yMax = -None;
+    // Every sample's sections, joined where they overlap.
+    auto first = rows;
+    auto last = -1;
     for (int k = 0; k < K; ++k)
     {
         auto const s = c * K + k;
@@ -546,37 +553,28 @@ void TraceStroke::resolveEndColumn (int c, Sink& sink)
                 std::swap (e[std::size_t (2 * j)], e[std::size_t (2 * j - 2)]);
                 std::swap (e[std::size_t (2 * j + 1)], e[std::size_t (2 * j - 1)]);
             }
-        auto& out = merged[k];
-        auto& n = counts[k];
-        for (int i = 0; i < sections.count; ++i)
+        auto const take = [&] (float t, float b)
         {
-            auto const t = e[std::size_t (2 * i)] - float (originY);
-            auto const b = e[std::size_t (2 * i + 1)] - float (originY);
-            if (n > 0 && t <= out[std::size_t (2 * n - 1)])
-                out[std::size_t (2 * n - 1)] = std::max (out[std::size_t (2 * n - 1)], b);
-            else
+            int ru = 0;
+            int rl = 0;
+            if (accumulate (t, b, ru, rl))
             {
-                out[std::size_t (2 * n)] = t;
-                out[std::size_t (2 * n + 1)] = b;
-                ++n;
+                first = std::min (first, ru);
+                last = std::max (last, rl);
             }
-            yMin = std::min (yMin, t);
-            yMax = std::max (yMax, b);
+        };
+        for (int i = 0; i < sections.count;)
+        {
+            auto const t = e[std::size_t (2 * i)];
+            auto b = e[std::size_t (2 * i + 1)];
+            for (++i; i < sections.count && e[std::size_t (2 * i)] <= b; ++i)
+                b = std::max (b, e[std::size_t (2 * i + 1)]);
+            take (t, b);
         }
     }
-    if (! (yMin < yMax))
-        return;
-    auto const r0 = static_cast<int> (std::max (std::floor (yMin), 0.f));
-    auto const r1 = static_cast<int> (std::min (std::ceil (yMax), float (rows)));
-    for (int r = r0; r < r1; ++r)
-    {
-        auto sum = 0.f;
-        for (int k = 0; k < K; ++k)
-            for (int i = 0; i < counts[k]; ++i)
-                sum += std::max (0.f, std::min (merged[k][std::size_t (2 * i + 1)], float (r + 1)) -
-                                          std::max (merged[k][std::size_t (2 * i)], float (r)));
-        sink.put (c, r, toByte (sum / K));
-    }
+    auto covered = 0.f;
+    if (first <= last)
+        emitRows (c, first, last + 1, covered, sink);
 }
 
 } // namespace iplug::igraphics

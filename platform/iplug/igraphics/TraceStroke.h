@@ -59,8 +59,21 @@ public:
         void fill (int c, int r0, int r1) const noexcept
         {
             if (source >> 24 == 255)
-                for (int r = r0; r < r1; ++r)
-                    at (c, r) = source;
+            {
+                // Down the column, four rows at a time.
+                auto* p = &at (c, r0);
+                auto const step = std::ptrdiff_t (stride) / 4;
+                auto n = r1 - r0;
+                for (; n >= 4; n -= 4, p += 4 * step)
+                {
+                    p[0] = source;
+                    p[step] = source;
+                    p[2 * step] = source;
+                    p[3 * step] = source;
+                }
+                for (; n > 0; --n, p += step)
+                    *p = source;
+            }
             else
                 for (int r = r0; r < r1; ++r)
                     at (c, r) = detail::over (source, at (c, r));
@@ -146,6 +159,9 @@ private:
     template <typename Sink>
     void stroke (float halfWidth, StrokeJoin join, float miterLimit, int left, int top, int width,
                  int height, Sink& sink);
+    // Adds the section from top to bottom to one column's sums; false when it covers no row,
+    // else its first and last rows.
+    bool accumulate (float top, float bottom, int& firstRow, int& lastRow) noexcept;
     template <typename Sink>
     void resolve (Sink& sink);
     template <typename Sink>
