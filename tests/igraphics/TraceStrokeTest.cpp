@@ -204,10 +204,7 @@ TEST (TraceStroke, BlendsAsCairoCompositesItsCoverage)
     {
         auto* direct = background (Width, Height);
         auto* composited = background (Width, Height);
-        auto const component = [alpha] (double v)
-        { return iplug::igraphics::detail::sourceComponent (v * alpha); };
-        auto const source =
-            component (1.0) << 24 | component (0.9) << 16 | component (0.3) << 8 | component (0.15);
+        auto const source = iplug::igraphics::detail::solidSource (0.9, 0.3, 0.15, alpha);
         cairo_surface_flush (direct);
         auto const stride = cairo_image_surface_get_stride (direct);
         trace.render (

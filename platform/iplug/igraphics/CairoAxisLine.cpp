@@ -1,5 +1,6 @@
 #include "platform/iplug/igraphics/CairoAxisLine.h"
 
+#include "platform/iplug/igraphics/CairoDetail.h"
 #include "platform/iplug/igraphics/PixelBlend.h"
 
 #include <emmintrin.h>
@@ -115,22 +116,10 @@ bool strokeAxisLine (cairo_t* cr, const PolylinePath& path, double red, double g
     if (! (vertical || horizontal) || ! std::isfinite (a.x + a.y + b.x + b.y))
         return false;
 
-    auto* target = cairo_get_target (cr);
-    if (cairo_surface_get_type (target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format (target) != CAIRO_FORMAT_ARGB32)
+    auto* target = directImage (cr);
+    if (target == nullptr)
         return false;
-    double offsetX = 0.0;
-    double offsetY = 0.0;
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    cairo_surface_get_device_offset (target, &offsetX, &offsetY);
-    cairo_surface_get_device_scale (target, &scaleX, &scaleY);
-    if (offsetX != 0.0 || offsetY != 0.0 || scaleX != 1.0 || scaleY != 1.0)
-        return false;
-    cairo_save (cr);
-    cairo_identity_matrix (cr);
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list (cr);
-    cairo_restore (cr);
+    cairo_rectangle_list_t* clip = deviceClipRectangles (cr);
     if (clip->status != CAIRO_STATUS_SUCCESS)
     {
         cairo_rectangle_list_destroy (clip);
@@ -149,8 +138,7 @@ bool strokeAxisLine (cairo_t* cr, const PolylinePath& path, double red, double g
     line = {toFixedGrid (line.left), toFixedGrid (line.top), toFixedGrid (line.right),
             toFixedGrid (line.bottom)};
 
-    auto const source = sourceComponent (alpha) << 24 | sourceComponent (red * alpha) << 16 |
-                        sourceComponent (green * alpha) << 8 | sourceComponent (blue * alpha);
+    auto const source = solidSource (red, green, blue, alpha);
     cairo_surface_flush (target);
     auto* data = cairo_image_surface_get_data (target);
     auto const stride = cairo_image_surface_get_stride (target);

@@ -11,6 +11,36 @@ namespace iplug::igraphics::detail
 
 inline constexpr double degreesToRadians = 0.017453292519943295;
 
+/** The target of cr when it is an ARGB32 image whose pixels are the device's (no device offset
+ *  or scale), to be drawn into straight; null otherwise. */
+inline cairo_surface_t* directImage (cairo_t* cr)
+{
+    auto* target = cairo_get_target (cr);
+    if (cairo_surface_get_type (target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format (target) != CAIRO_FORMAT_ARGB32)
+        return nullptr;
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_offset (target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale (target, &scaleX, &scaleY);
+    if (offsetX != 0.0 || offsetY != 0.0 || scaleX != 1.0 || scaleY != 1.0)
+        return nullptr;
+    return target;
+}
+
+/** The clip of cr in device pixels as rectangles (its status says when it is none); the caller
+ *  destroys the list. */
+inline cairo_rectangle_list_t* deviceClipRectangles (cairo_t* cr)
+{
+    cairo_save (cr);
+    cairo_identity_matrix (cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list (cr);
+    cairo_restore (cr);
+    return clip;
+}
+
 /** The Cairo operator of a blend (source over without one). */
 inline cairo_operator_t toOperator (const IBlend* blend)
 {

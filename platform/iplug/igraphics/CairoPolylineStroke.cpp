@@ -1,5 +1,7 @@
 #include "platform/iplug/igraphics/CairoPolylineStroke.h"
 
+#include "platform/iplug/igraphics/CairoDetail.h"
+
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -211,23 +213,11 @@ bool CairoPolylineStroke::strokeTraceOver (cairo_t* cr, cairo_pattern_t* source,
     if (op != CAIRO_OPERATOR_OVER ||
         cairo_pattern_get_rgba (source, &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS)
         return false;
-    auto* target = cairo_get_target (cr);
-    if (cairo_surface_get_type (target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format (target) != CAIRO_FORMAT_ARGB32)
-        return false;
-    double offsetX = 0.0;
-    double offsetY = 0.0;
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    cairo_surface_get_device_offset (target, &offsetX, &offsetY);
-    cairo_surface_get_device_scale (target, &scaleX, &scaleY);
-    if (offsetX != 0.0 || offsetY != 0.0 || scaleX != 1.0 || scaleY != 1.0)
+    auto* target = directImage (cr);
+    if (target == nullptr)
         return false;
     // One rectangle of whole pixels, which holds the area (cut to the clip's extents).
-    cairo_save (cr);
-    cairo_identity_matrix (cr);
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list (cr);
-    cairo_restore (cr);
+    cairo_rectangle_list_t* clip = deviceClipRectangles (cr);
     auto const wholeRectangle = [clip]
     {
         if (clip->status != CAIRO_STATUS_SUCCESS || clip->num_rectangles != 1)
@@ -240,8 +230,7 @@ bool CairoPolylineStroke::strokeTraceOver (cairo_t* cr, cairo_pattern_t* source,
     if (! wholeRectangle)
         return false;
 
-    auto const pixel = sourceComponent (alpha) << 24 | sourceComponent (red * alpha) << 16 |
-                       sourceComponent (green * alpha) << 8 | sourceComponent (blue * alpha);
+    auto const pixel = solidSource (red, green, blue, alpha);
     cairo_surface_flush (target);
     auto const stride = cairo_image_surface_get_stride (target);
     auto* origin = cairo_image_surface_get_data (target) + std::ptrdiff_t (top) * stride +

@@ -16,6 +16,14 @@ inline std::uint32_t sourceComponent (double premultiplied)
     return shortValue >> 8;
 }
 
+// Cairo's solid source of a colour (components 0..1, not premultiplied) as a premultiplied
+// ARGB32 pixel.
+inline std::uint32_t solidSource (double red, double green, double blue, double alpha)
+{
+    return sourceComponent (alpha) << 24 | sourceComponent (red * alpha) << 16 |
+           sourceComponent (green * alpha) << 8 | sourceComponent (blue * alpha);
+}
+
 // The four bytes of x times a / 255, each rounded as the image library rounds it.
 inline std::uint32_t multiply (std::uint32_t x, std::uint32_t a)
 {

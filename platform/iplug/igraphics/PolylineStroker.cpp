@@ -47,19 +47,8 @@ namespace
 {
 using Point = PolylinePath::Point;
 
-struct Vec
-{
-    double x;
-    double y;
-};
-
-struct Segment
-{
-    Vec from;
-    Vec to;
-    Vec direction; // unit
-    double length;
-};
+using Vec = detail::StrokeVec;
+using Segment = detail::StrokeSegment;
 
 /**
  * The outline of a stroke as one polygon (two loops for a closed subpath): the side left of

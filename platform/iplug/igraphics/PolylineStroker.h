@@ -57,6 +57,23 @@ private:
     bool afterClose = false;
 };
 
+namespace detail
+{
+struct StrokeVec
+{
+    double x;
+    double y;
+};
+/** A segment of a stroked path with its unit direction and length. */
+struct StrokeSegment
+{
+    StrokeVec from;
+    StrokeVec to;
+    StrokeVec direction;
+    double length;
+};
+} // namespace detail
+
 /** How a polyline stroke ends and turns. */
 enum class StrokeCap
 {

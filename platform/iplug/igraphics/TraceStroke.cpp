@@ -130,7 +130,7 @@ void TraceStroke::addBracket (std::size_t i)
         auto const& b = corners[k];
         auto const length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
         if (length > 0.0)
-            segments[count++] = {a, b, {(b.x - a.x) / length, (b.y - a.y) / length}};
+            segments[count++] = {a, b, {(b.x - a.x) / length, (b.y - a.y) / length}, length};
     }
     for (int k = 0; k < count; ++k)
     {

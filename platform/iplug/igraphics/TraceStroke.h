@@ -91,17 +91,8 @@ public:
     std::size_t numPoints() const noexcept { return xs.size(); }
 
 private:
-    struct Vec
-    {
-        double x;
-        double y;
-    };
-    struct Segment
-    {
-        Vec from;
-        Vec to;
-        Vec direction; // unit
-    };
+    using Vec = detail::StrokeVec;
+    using Segment = detail::StrokeSegment;
     // The sections of one sample column beyond the first or the last vertical.
     struct Sections
     {
