@@ -286,6 +286,9 @@ void IPlugVST3::handOverBypassDelay()
     delay->prepare (std::min (inChannels, outChannels), GetLatency());
     // Acq-rel: publishes the built delay; a pending one the audio thread never took is ours.
     delete pendingBypassDelay.exchange (delay.release(), std::memory_order_acq_rel);
+    // The audio thread may have taken the old pending one meanwhile and filled the retired slot;
+    // freed again, the new delay cannot wait behind it for a latency change that never comes.
+    delete retiredBypassDelay.exchange (nullptr, std::memory_order_acquire);
 }
 
 void IPlugVST3::adoptPendingBypassDelay() noexcept

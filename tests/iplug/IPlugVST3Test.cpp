@@ -514,6 +514,41 @@ TEST_F (HostedPlug, LatencyChangedWhileProcessingTakesEffectAtTheNextBlock)
     EXPECT_EQ (buffers.out[1][4], buffers.in[1][0]);
 }
 
+TEST_F (HostedPlug, TheLastLatencySetWhileProcessingAlwaysReachesTheBypass)
+{
+    // Rounds of latency changes racing the audio thread; after each, with no further change,
+    // the host's bypass delays by the latency last set.
+    setup (64);
+    lftest::ParamChanges bypassOn;
+    bypassOn.add (iplug::kBypassParamId, 0, 1.0);
+    for (int round = 0; round < 40; ++round)
+    {
+        std::atomic<bool> done{false};
+        std::thread audio (
+            [&]
+            {
+                lftest::StereoBuffers<double> buffers (64);
+                for (int block = 0; block < 200; ++block)
+                {
+                    auto data = buffers.data (64);
+                    processor->process (data);
+                }
+                done = true;
+            });
+        for (int i = round; ! done; ++i)
+            plug->SetLatency (1 + i % 40);
+        audio.join();
+        auto const latency = plug->GetLatency();
+        lftest::StereoBuffers<double> buffers (64);
+        fillNoise (buffers.in, unsigned (round));
+        auto data = buffers.data (64, &bypassOn);
+        processor->process (data);
+        processor->process (data);
+        ASSERT_EQ (buffers.out[0][std::size_t (latency)], buffers.in[0][0])
+            << "round " << round << ", latency " << latency;
+    }
+}
+
 TEST_F (HostedPlug, LatencyAndAutomationCrossThreadsWithoutLocks)
 {
     setup (64);
