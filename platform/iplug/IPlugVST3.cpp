@@ -54,7 +54,7 @@ IPlugVST3::IPlugVST3 (const InstanceInfo& /*info*/, const Config& config)
 IPlugVST3::~IPlugVST3()
 {
     delete pendingBypassDelay.exchange (nullptr);
-    delete retiredBypassDelay.exchange (nullptr);
+    freeRetiredBypassDelays();
     if (auto* handler = componentHandler.exchange (nullptr))
     {
         handler->release();

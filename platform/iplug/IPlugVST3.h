@@ -43,6 +43,7 @@
 #include "platform/vst3/FUnknownImpl.h"
 #include "platform/vst3/PlugView.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -253,10 +254,13 @@ private:
     std::vector<sample*> inputPointers;
     std::vector<sample*> outputPointers;
     // The bypass delay in use (audio thread), one built for a new latency and waiting for the
-    // audio thread to take it, and one it gave back for a non-audio thread to free.
+    // audio thread to take it, and two slots for delays it gave back, which a non-audio thread
+    // frees. Two: a delay given back just after a hand-over emptied the slots still leaves room
+    // to take the one it published.
     std::unique_ptr<HostBypassDelay> bypassDelay;
     std::atomic<HostBypassDelay*> pendingBypassDelay{nullptr};
-    std::atomic<HostBypassDelay*> retiredBypassDelay{nullptr};
+    std::array<std::atomic<HostBypassDelay*>, 2> retiredBypassDelays{};
+    void freeRetiredBypassDelays() noexcept;
     // Set by an activation: the audio thread clears the delay in use at its next block.
     std::atomic<bool> bypassClearRequested{false};
 };

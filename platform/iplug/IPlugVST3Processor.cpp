@@ -272,7 +272,7 @@ void IPlugVST3::prepareBypassDelay()
 {
     // Only while the host does not process: the audio thread holds no delay now.
     delete pendingBypassDelay.exchange (nullptr);
-    delete retiredBypassDelay.exchange (nullptr);
+    freeRetiredBypassDelays();
     auto delay = std::make_unique<HostBypassDelay>();
     delay->prepare (std::min (inChannels, outChannels), GetLatency());
     bypassDelay = std::move (delay);
@@ -280,22 +280,43 @@ void IPlugVST3::prepareBypassDelay()
 
 void IPlugVST3::handOverBypassDelay()
 {
-    // Acquire: the audio thread's last use of a retired delay happened before we free it.
-    delete retiredBypassDelay.exchange (nullptr, std::memory_order_acquire);
     auto delay = std::make_unique<HostBypassDelay>();
     delay->prepare (std::min (inChannels, outChannels), GetLatency());
     // Acq-rel: publishes the built delay; a pending one the audio thread never took is ours.
     delete pendingBypassDelay.exchange (delay.release(), std::memory_order_acq_rel);
-    // The audio thread may have taken the old pending one meanwhile and filled the retired slot;
-    // freed again, the new delay cannot wait behind it for a latency change that never comes.
-    delete retiredBypassDelay.exchange (nullptr, std::memory_order_acquire);
+    // Emptied after publishing: the audio thread can give back at most one more delay before it
+    // looks at the new one (an exchange it began before), so a slot is free to take it, and the
+    // new delay never waits for a latency change that may not come.
+    freeRetiredBypassDelays();
+}
+
+void IPlugVST3::freeRetiredBypassDelays() noexcept
+{
+    // Acquire: the audio thread's last use of a delay it gave back happened before we free it.
+    for (auto& slot : retiredBypassDelays)
+    {
+        delete slot.exchange (nullptr, std::memory_order_acquire);
+    }
 }
 
 void IPlugVST3::adoptPendingBypassDelay() noexcept
 {
-    // Take a new delay only when the retired slot is free, so nothing is ever dropped.
-    if (pendingBypassDelay.load (std::memory_order_relaxed) == nullptr ||
-        retiredBypassDelay.load (std::memory_order_acquire) != nullptr)
+    if (pendingBypassDelay.load (std::memory_order_relaxed) == nullptr)
+    {
+        return;
+    }
+    // Take a new delay only into a free slot, so nothing is ever dropped; only this thread fills
+    // the slots, so one found empty stays empty until it does.
+    std::atomic<HostBypassDelay*>* free = nullptr;
+    for (auto& slot : retiredBypassDelays)
+    {
+        if (slot.load (std::memory_order_relaxed) == nullptr)
+        {
+            free = &slot;
+            break;
+        }
+    }
+    if (free == nullptr)
     {
         return;
     }
@@ -304,7 +325,7 @@ void IPlugVST3::adoptPendingBypassDelay() noexcept
     if (next != nullptr)
     {
         // Release: our last use of the old delay happens before another thread frees it.
-        retiredBypassDelay.store (bypassDelay.release(), std::memory_order_release);
+        free->store (bypassDelay.release(), std::memory_order_release);
         bypassDelay.reset (next);
     }
 }

@@ -144,15 +144,10 @@ private:
         }
         // The outer corner lies on the side away from the turn (+1: the plus side).
         auto const side = cross > 0.0 ? -1.0 : 1.0;
-        // The miter's length over the line width is 1 / sin (psi / 2), psi the angle between
-        // the segments: within the limit when 2 <= limit^2 (1 - cos psi).
-        auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
-        auto const mitred =
-            join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi);
+        auto const mitred = detail::isMitred (d1, d2, join, miterLimit);
         // The outer sides' lines meet at b + reach, the inner sides' at b - reach.
-        Vec const sum{(n1.x + n2.x) * side, (n1.y + n2.y) * side};
-        auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
-        Vec const reach{sum.x * scale, sum.y * scale};
+        auto const reach =
+            detail::miterReach ({n1.x * side, n1.y * side}, {n2.x * side, n2.y * side}, halfWidth);
         // Where the inner sides meet, measured back along the first segment and ahead along
         // the second from their corners at b.
         Vec const inner{b.x - reach.x, b.y - reach.y};
@@ -223,12 +218,9 @@ void strokePolylines (PolylinePath const& path, float halfWidth, StrokeCap cap, 
         segments.clear();
         auto const addTo = [&segments] (Point const& from, Point const& to)
         {
-            Vec const a{from.x, from.y};
-            Vec const b{to.x, to.y};
-            // Points are floats: their squares cannot overflow a double.
-            auto const length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-            if (length > 0.0)
-                segments.push_back ({a, b, {(b.x - a.x) / length, (b.y - a.y) / length}, length});
+            Segment s{};
+            if (detail::makeSegment ({from.x, from.y}, {to.x, to.y}, s))
+                segments.push_back (s);
         };
         for (std::size_t i = 1; i < sub.count; ++i)
             addTo (points[sub.first + i - 1], points[sub.first + i]);

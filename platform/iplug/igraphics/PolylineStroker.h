@@ -2,6 +2,7 @@
 
 #include "platform/iplug/igraphics/CoverageRaster.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -57,6 +58,18 @@ private:
     bool afterClose = false;
 };
 
+/** How a polyline stroke ends and turns. */
+enum class StrokeCap
+{
+    Butt,
+    Square
+};
+enum class StrokeJoin
+{
+    Miter,
+    Bevel
+};
+
 namespace detail
 {
 struct StrokeVec
@@ -72,19 +85,36 @@ struct StrokeSegment
     StrokeVec direction;
     double length;
 };
-} // namespace detail
 
-/** How a polyline stroke ends and turns. */
-enum class StrokeCap
+/** The segment from a to b; false where they coincide (points are floats: their squares cannot
+ *  overflow a double). */
+inline bool makeSegment (StrokeVec a, StrokeVec b, StrokeSegment& out) noexcept
 {
-    Butt,
-    Square
-};
-enum class StrokeJoin
+    auto const length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    if (! (length > 0.0))
+        return false;
+    out = {a, b, {(b.x - a.x) / length, (b.y - a.y) / length}, length};
+    return true;
+}
+
+/** Whether the join from unit direction d1 into d2 is mitred: the miter's length over the line
+ *  width is 1 / sin (psi / 2), psi the angle between the segments, within the limit when
+ *  2 <= limit^2 (1 - cos psi); else it is bevelled, as Cairo does. */
+inline bool isMitred (StrokeVec d1, StrokeVec d2, StrokeJoin join, double miterLimit) noexcept
 {
-    Miter,
-    Bevel
-};
+    auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
+    return join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi);
+}
+
+/** From a join's point to where the lines of its outer sides meet, given the offsets n1 and n2
+ *  (halfWidth long) of the two segments' outer corners. */
+inline StrokeVec miterReach (StrokeVec n1, StrokeVec n2, double halfWidth) noexcept
+{
+    StrokeVec const sum{n1.x + n2.x, n1.y + n2.y};
+    auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
+    return {sum.x * scale, sum.y * scale};
+}
+} // namespace detail
 
 /** Adds the stroke of every subpath of path, halfWidth pixels either side, to raster as the
  *  union of one rectangle per segment, the caps and one wedge per join. A join is mitred when

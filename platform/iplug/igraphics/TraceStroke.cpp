@@ -61,7 +61,8 @@ void TraceStroke::Sections::add (float top, float bottom) noexcept
 {
     if (count == Capacity)
     {
-        // Never in a trace; should it happen, the last section grows to take the new one in.
+        // Not met in the traces tried; should it happen, the last section grows to take the new
+        // one in.
         ends[2 * count - 2] = std::min (ends[2 * count - 2], top);
         ends[2 * count - 1] = std::max (ends[2 * count - 1], bottom);
         return;
@@ -74,7 +75,7 @@ void TraceStroke::Sections::add (float top, float bottom) noexcept
 void TraceStroke::render (float halfWidthIn, StrokeJoin joinIn, float miterLimitIn, int left,
                           int top, int width, int height, std::uint8_t* pixels, int stride)
 {
-    CoverageMask mask{pixels, stride};
+    CoverageMask const mask{pixels, stride};
     for (int r = 0; r < std::max (height, 0); ++r)
         std::memset (pixels + std::size_t (r) * std::size_t (stride), 0,
                      std::size_t (std::max (width, 0)));
@@ -84,13 +85,12 @@ void TraceStroke::render (float halfWidthIn, StrokeJoin joinIn, float miterLimit
 void TraceStroke::render (float halfWidthIn, StrokeJoin joinIn, float miterLimitIn, int left,
                           int top, int width, int height, SolidOver const& over)
 {
-    auto target = over;
-    stroke (halfWidthIn, joinIn, miterLimitIn, left, top, width, height, target);
+    stroke (halfWidthIn, joinIn, miterLimitIn, left, top, width, height, over);
 }
 
 template <typename Sink>
 void TraceStroke::stroke (float halfWidthIn, StrokeJoin joinIn, float miterLimitIn, int left,
-                          int top, int width, int height, Sink& sink)
+                          int top, int width, int height, Sink const& sink)
 {
     halfWidth = double (halfWidthIn);
     join = joinIn;
@@ -125,13 +125,7 @@ void TraceStroke::addBracket (std::size_t i)
     Segment segments[3];
     int count = 0;
     for (int k = 1; k < 4; ++k)
-    {
-        auto const& a = corners[k - 1];
-        auto const& b = corners[k];
-        auto const length = std::sqrt ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-        if (length > 0.0)
-            segments[count++] = {a, b, {(b.x - a.x) / length, (b.y - a.y) / length}, length};
-    }
+        count += detail::makeSegment (corners[k - 1], corners[k], segments[count]) ? 1 : 0;
     for (int k = 0; k < count; ++k)
     {
         auto const& g = segments[k];
@@ -203,24 +197,15 @@ void TraceStroke::addJoin (Segment const& in, Segment const& out)
     auto const& b = in.to;
     Vec const n1{-d1.y * halfWidth * side, d1.x * halfWidth * side};
     Vec const n2{-d2.y * halfWidth * side, d2.x * halfWidth * side};
-    // The miter's length over the line width is 1 / sin (psi / 2), psi the angle between the
-    // segments: within the limit when 2 <= limit^2 (1 - cos psi).
-    auto const cosPsi = -(d1.x * d2.x + d1.y * d2.y);
-    auto const mitred =
-        join == StrokeJoin::Miter && 2.0 <= miterLimit * miterLimit * (1.0 - cosPsi);
-    if (! mitred)
+    if (! detail::isMitred (d1, d2, join, miterLimit))
     {
         Vec const wedge[3] = {b, {b.x + n1.x, b.y + n1.y}, {b.x + n2.x, b.y + n2.y}};
         addConvex (wedge, 3);
         return;
     }
-    // The outer sides' lines meet at b + reach.
-    Vec const sum{n1.x + n2.x, n1.y + n2.y};
-    auto const scale = 2.0 * halfWidth * halfWidth / (sum.x * sum.x + sum.y * sum.y);
-    Vec const wedge[4] = {b,
-                          {b.x + n1.x, b.y + n1.y},
-                          {b.x + sum.x * scale, b.y + sum.y * scale},
-                          {b.x + n2.x, b.y + n2.y}};
+    auto const reach = detail::miterReach (n1, n2, halfWidth);
+    Vec const wedge[4] = {
+        b, {b.x + n1.x, b.y + n1.y}, {b.x + reach.x, b.y + reach.y}, {b.x + n2.x, b.y + n2.y}};
     addConvex (wedge, 4);
 }
 
@@ -399,7 +384,7 @@ bool TraceStroke::accumulate (float top, float bottom, int& ru, int& rl) noexcep
 }
 
 template <typename Sink>
-void TraceStroke::resolve (Sink& sink)
+void TraceStroke::resolve (Sink const& sink)
 {
     // Per row of a column: the summed lengths of the samples' sections in partial rows, and
     // the changes in the number of samples that cover whole rows.
@@ -489,7 +474,7 @@ void TraceStroke::SolidOver::put4 (int c, int r, std::uint32_t four) const noexc
 }
 
 template <typename Sink>
-void TraceStroke::emitRows (int c, int from, int to, float& covered, Sink& sink)
+void TraceStroke::emitRows (int c, int from, int to, float& covered, Sink const& sink)
 {
     // The running count of samples that cover whole rows, plus the partial rows' lengths, as
     // bytes; four rows at a time, each computed as the single rows are. The sums are left zero.
@@ -529,7 +514,7 @@ void TraceStroke::emitRows (int c, int from, int to, float& covered, Sink& sink)
 }
 
 template <typename Sink>
-void TraceStroke::resolveEndColumn (int c, Sink& sink)
+void TraceStroke::resolveEndColumn (int c, Sink const& sink)
 {
     // Every sample's sections, joined where they overlap.
     auto first = rows;

@@ -87,9 +87,6 @@ public:
     void render (float halfWidth, StrokeJoin join, float miterLimit, int left, int top, int width,
                  int height, SolidOver const& over);
 
-    /** Points of the trace read last. */
-    std::size_t numPoints() const noexcept { return xs.size(); }
-
 private:
     using Vec = detail::StrokeVec;
     using Segment = detail::StrokeSegment;
@@ -149,17 +146,17 @@ private:
 
     template <typename Sink>
     void stroke (float halfWidth, StrokeJoin join, float miterLimit, int left, int top, int width,
-                 int height, Sink& sink);
+                 int height, Sink const& sink);
     // Adds the section from top to bottom to one column's sums; false when it covers no row,
     // else its first and last rows.
     bool accumulate (float top, float bottom, int& firstRow, int& lastRow) noexcept;
     template <typename Sink>
-    void resolve (Sink& sink);
+    void resolve (Sink const& sink);
     template <typename Sink>
-    void resolveEndColumn (int column, Sink& sink);
+    void resolveEndColumn (int column, Sink const& sink);
     // Rows from to to (exclusive) of column c, from the running count covered.
     template <typename Sink>
-    void emitRows (int c, int from, int to, float& covered, Sink& sink);
+    void emitRows (int c, int from, int to, float& covered, Sink const& sink);
 
     // Per point: x, and the ys of the vertical's first and second ends.
     std::vector<float> xs;
