@@ -135,8 +135,14 @@ void TraceStroke::addBracket (std::size_t i)
         else
             addRectangle (g);
     }
-    for (int k = 1; k < count; ++k)
-        addJoin (segments[k - 1], segments[k]);
+    if (count == 3)
+    {
+        addVerticalJoin (segments[0], segments[1]);
+        addVerticalJoin (segments[2], segments[1]);
+    }
+    else
+        for (int k = 1; k < count; ++k)
+            addJoin (segments[k - 1], segments[k]);
 }
 
 void TraceStroke::addRectangle (Segment const& s)
@@ -207,6 +213,62 @@ void TraceStroke::addJoin (Segment const& in, Segment const& out)
     Vec const wedge[4] = {
         b, {b.x + n1.x, b.y + n1.y}, {b.x + reach.x, b.y + reach.y}, {b.x + n2.x, b.y + n2.y}};
     addConvex (wedge, 4);
+}
+
+void TraceStroke::addVerticalJoin (Segment const& link, Segment const& vertical)
+{
+    // The link ends where the vertical starts, or starts where it ends, from the vertical's
+    // right either way. The outer corner lies left of the vertical, on the link's outer side:
+    // the link's corner b + n on one hand and b - (halfWidth, 0) on the other, with the miter's
+    // tip on the vertical's outer side between them, or the bevel.
+    auto const& d = link.direction;
+    auto const sigma = vertical.direction.y;
+    auto const arrives = d.x < 0.0;
+    auto const& b = arrives ? link.to : link.from;
+    Vec const n{-sigma * halfWidth * d.y, sigma * halfWidth * d.x};
+    int s0 = 0;
+    int s1 = 0;
+    if (! sampleRange (b.x - halfWidth, b.x + std::max (n.x, 0.0), s0, s1))
+        return;
+    auto const x0 = double (originX) + (double (s0) + 0.5) / K;
+    // The corner lies beyond b, in y, on the side of n.
+    auto const beyond = n.y > 0.0;
+    Lines<2> above;
+    Lines<2> below;
+    int na = 0;
+    int nb = 0;
+    auto const add = [&] (bool lineAbove, double at, double slope)
+    {
+        if (lineAbove)
+            above.set (na++, at, slope);
+        else
+            below.set (nb++, at, slope);
+    };
+    // Edges within a thousandth of a pixel of vertical only bound x.
+    constexpr auto upright = 1.0 / 1024.0;
+    add (beyond, b.y, 0.0);
+    if (std::abs (n.x) > upright)
+        // The link's end: the corner lies past it.
+        add (d.x * d.y < 0.0, b.y + (x0 - b.x) * (-d.x / d.y), -d.x / d.y);
+    if (std::abs (halfWidth + n.x) > upright)
+    {
+        if (detail::isMitred (arrives ? d : vertical.direction, arrives ? vertical.direction : d,
+                              join, miterLimit))
+        {
+            auto const slope = d.y / d.x;
+            add (! beyond, b.y + n.y + (x0 - b.x - n.x) * slope, slope);
+        }
+        else
+        {
+            auto const slope = n.y / (halfWidth + n.x);
+            add (! beyond, b.y + (x0 - b.x + halfWidth) * slope, slope);
+        }
+    }
+    for (; na < 2; ++na)
+        above.set (na, -double (None), 0.0);
+    for (; nb < 2; ++nb)
+        below.set (nb, double (None), 0.0);
+    addSections (s0, s1, above, below);
 }
 
 void TraceStroke::addBox (double x0, double x1, float top, float bottom)

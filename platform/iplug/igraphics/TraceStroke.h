@@ -111,6 +111,8 @@ private:
     void addBracket (std::size_t point);
     void addRectangle (Segment const& s);
     void addJoin (Segment const& in, Segment const& out);
+    // The join of a link and the vertical it leaves or reaches, from the vertical's right.
+    void addVerticalJoin (Segment const& link, Segment const& vertical);
     // The box of x0 to x1 and top to bottom.
     void addBox (double x0, double x1, float top, float bottom);
     // The convex polygon through n points (3 or 4).
