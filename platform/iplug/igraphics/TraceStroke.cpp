@@ -126,23 +126,12 @@ void TraceStroke::addBracket (std::size_t i)
     int count = 0;
     for (int k = 1; k < 4; ++k)
         count += detail::makeSegment (corners[k - 1], corners[k], segments[count]) ? 1 : 0;
-    for (int k = 0; k < count; ++k)
-    {
-        auto const& g = segments[k];
-        if (g.from.x == g.to.x)
-            addBox (g.from.x - halfWidth, g.from.x + halfWidth, float (std::min (g.from.y, g.to.y)),
-                    float (std::max (g.from.y, g.to.y)));
-        else
-            addRectangle (g);
-    }
+    addRectangle (segments[0]);
+    addRectangle (segments[count - 1]);
     if (count == 3)
-    {
-        addVerticalJoin (segments[0], segments[1]);
-        addVerticalJoin (segments[2], segments[1]);
-    }
+        addVertical (segments[0], segments[1], segments[2]);
     else
-        for (int k = 1; k < count; ++k)
-            addJoin (segments[k - 1], segments[k]);
+        addJoin (segments[0], segments[1]);
 }
 
 void TraceStroke::addRectangle (Segment const& s)
@@ -215,7 +204,8 @@ void TraceStroke::addJoin (Segment const& in, Segment const& out)
     addConvex (wedge, 4);
 }
 
-void TraceStroke::addVerticalJoin (Segment const& link, Segment const& vertical)
+double TraceStroke::verticalJoin (Segment const& link, Segment const& vertical, double x,
+                                  Lines<2>& above, Lines<2>& below) const noexcept
 {
     // The link ends where the vertical starts, or starts where it ends, from the vertical's
     // right either way. The outer corner lies left of the vertical, on the link's outer side:
@@ -226,15 +216,8 @@ void TraceStroke::addVerticalJoin (Segment const& link, Segment const& vertical)
     auto const arrives = d.x < 0.0;
     auto const& b = arrives ? link.to : link.from;
     Vec const n{-sigma * halfWidth * d.y, sigma * halfWidth * d.x};
-    int s0 = 0;
-    int s1 = 0;
-    if (! sampleRange (b.x - halfWidth, b.x + std::max (n.x, 0.0), s0, s1))
-        return;
-    auto const x0 = double (originX) + (double (s0) + 0.5) / K;
     // The corner lies beyond b, in y, on the side of n.
     auto const beyond = n.y > 0.0;
-    Lines<2> above;
-    Lines<2> below;
     int na = 0;
     int nb = 0;
     auto const add = [&] (bool lineAbove, double at, double slope)
@@ -249,45 +232,98 @@ void TraceStroke::addVerticalJoin (Segment const& link, Segment const& vertical)
     add (beyond, b.y, 0.0);
     if (std::abs (n.x) > upright)
         // The link's end: the corner lies past it.
-        add (d.x * d.y < 0.0, b.y + (x0 - b.x) * (-d.x / d.y), -d.x / d.y);
+        add (d.x * d.y < 0.0, b.y + (x - b.x) * (-d.x / d.y), -d.x / d.y);
     if (std::abs (halfWidth + n.x) > upright)
     {
         if (detail::isMitred (arrives ? d : vertical.direction, arrives ? vertical.direction : d,
                               join, miterLimit))
         {
             auto const slope = d.y / d.x;
-            add (! beyond, b.y + n.y + (x0 - b.x - n.x) * slope, slope);
+            add (! beyond, b.y + n.y + (x - b.x - n.x) * slope, slope);
         }
         else
         {
             auto const slope = n.y / (halfWidth + n.x);
-            add (! beyond, b.y + (x0 - b.x + halfWidth) * slope, slope);
+            add (! beyond, b.y + (x - b.x + halfWidth) * slope, slope);
         }
     }
     for (; na < 2; ++na)
         above.set (na, -double (None), 0.0);
     for (; nb < 2; ++nb)
         below.set (nb, double (None), 0.0);
-    addSections (s0, s1, above, below);
+    return b.x + std::max (n.x, 0.0);
 }
 
-void TraceStroke::addBox (double x0, double x1, float top, float bottom)
+void TraceStroke::addVertical (Segment const& in, Segment const& vertical, Segment const& out)
 {
+    // Its box, from halfWidth left of it to halfWidth right, holds the joins' x ranges.
+    auto const x = vertical.from.x;
     int s0 = 0;
     int s1 = 0;
-    if (! sampleRange (x0, x1, s0, s1))
+    if (! sampleRange (x - halfWidth, x + halfWidth, s0, s1))
         return;
-    auto const a = std::max (s0, innerBegin);
-    auto const b = std::min (s1 + 1, innerEnd);
-    for (int s = a; s < b; ++s)
+    auto const top = float (std::min (vertical.from.y, vertical.to.y));
+    auto const bottom = float (std::max (vertical.from.y, vertical.to.y));
+    auto const x0 = double (originX) + (double (s0) + 0.5) / K;
+    Lines<2> above[2];
+    Lines<2> below[2];
+    double right[2];
+    for (int k = 0; k < 2; ++k)
+        right[k] = verticalJoin (k == 0 ? in : out, vertical, x0, above[k], below[k]);
+    // The ends are set by the first vertical and the last, so every vertical lies between
+    // them: the box and the joins' sections at once, four samples at a time; lanes past the
+    // box change nothing.
+    __m128 aboveAt[2][2];
+    __m128 aboveStep[2][2];
+    __m128 belowAt[2][2];
+    __m128 belowStep[2][2];
+    __m128 last[2];
+    for (int k = 0; k < 2; ++k)
     {
-        tops[std::size_t (s)] = std::min (tops[std::size_t (s)], top);
-        bottoms[std::size_t (s)] = std::max (bottoms[std::size_t (s)], bottom);
+        for (int i = 0; i < 2; ++i)
+        {
+            aboveAt[k][i] = _mm_set1_ps (above[k].at[i]);
+            aboveStep[k][i] = _mm_set1_ps (above[k].step[i]);
+            belowAt[k][i] = _mm_set1_ps (below[k].at[i]);
+            belowStep[k][i] = _mm_set1_ps (below[k].step[i]);
+        }
+        last[k] = _mm_set1_ps (float ((right[k] - double (originX)) * K - 0.5 - double (s0)));
     }
-    for (int s = s0; s < std::min (a, s1 + 1); ++s)
-        endSections (s).add (top, bottom);
-    for (int s = std::max (b, s0); s <= s1; ++s)
-        endSections (s).add (top, bottom);
+    auto const boxTop = _mm_set1_ps (top);
+    auto const boxBottom = _mm_set1_ps (bottom);
+    auto const none = _mm_set1_ps (None);
+    auto const noneBelow = _mm_set1_ps (-None);
+    auto const end = _mm_set1_ps (float (s1 - s0));
+    auto const four = _mm_set1_ps (4.f);
+    auto k = _mm_setr_ps (0.f, 1.f, 2.f, 3.f);
+    for (int s = s0; s <= s1; s += 4)
+    {
+        auto t = boxTop;
+        auto u = boxBottom;
+        for (int j = 0; j < 2; ++j)
+        {
+            auto const jt =
+                _mm_max_ps (_mm_add_ps (aboveAt[j][0], _mm_mul_ps (aboveStep[j][0], k)),
+                            _mm_add_ps (aboveAt[j][1], _mm_mul_ps (aboveStep[j][1], k)));
+            auto const ju =
+                _mm_min_ps (_mm_add_ps (belowAt[j][0], _mm_mul_ps (belowStep[j][0], k)),
+                            _mm_add_ps (belowAt[j][1], _mm_mul_ps (belowStep[j][1], k)));
+            auto const inside = _mm_and_ps (_mm_cmple_ps (k, last[j]), _mm_cmplt_ps (jt, ju));
+            t = _mm_min_ps (t, _mm_or_ps (_mm_and_ps (inside, jt), _mm_andnot_ps (inside, none)));
+            u = _mm_max_ps (u,
+                            _mm_or_ps (_mm_and_ps (inside, ju), _mm_andnot_ps (inside, noneBelow)));
+        }
+        auto const valid = _mm_cmple_ps (k, end);
+        auto* tp = tops.data() + s;
+        auto* bp = bottoms.data() + s;
+        auto const oldTop = _mm_loadu_ps (tp);
+        auto const oldBottom = _mm_loadu_ps (bp);
+        _mm_storeu_ps (tp, _mm_or_ps (_mm_and_ps (valid, _mm_min_ps (oldTop, t)),
+                                      _mm_andnot_ps (valid, oldTop)));
+        _mm_storeu_ps (bp, _mm_or_ps (_mm_and_ps (valid, _mm_max_ps (oldBottom, u)),
+                                      _mm_andnot_ps (valid, oldBottom)));
+        k = _mm_add_ps (k, four);
+    }
 }
 
 bool TraceStroke::sampleRange (double x0, double x1, int& s0, int& s1) const noexcept

@@ -111,10 +111,12 @@ private:
     void addBracket (std::size_t point);
     void addRectangle (Segment const& s);
     void addJoin (Segment const& in, Segment const& out);
-    // The join of a link and the vertical it leaves or reaches, from the vertical's right.
-    void addVerticalJoin (Segment const& link, Segment const& vertical);
-    // The box of x0 to x1 and top to bottom.
-    void addBox (double x0, double x1, float top, float bottom);
+    // The lines at x of the join of a link and the vertical it leaves or reaches, from the
+    // vertical's right; returns the right end of the join's x range (its left is the box's).
+    double verticalJoin (Segment const& link, Segment const& vertical, double x, Lines<2>& above,
+                         Lines<2>& below) const noexcept;
+    // The vertical's box and its joins with the links in and out.
+    void addVertical (Segment const& in, Segment const& vertical, Segment const& out);
     // The convex polygon through n points (3 or 4).
     void addConvex (Vec const* points, int n);
     // The samples from x0 to x1 inside the area; false when there are none.
