@@ -488,6 +488,8 @@ void TraceStroke::resolve (Sink const& sink)
     // the changes in the number of samples that cover whole rows.
     partial.assign (std::size_t (rows) + 1, 0.f);
     whole.assign (std::size_t (rows) + 1, 0.f);
+    // The full rows of up to four neighbouring columns, filled together.
+    Runs runs;
     for (int c = 0; c < columns; ++c)
     {
         if (c * K < innerBegin || (c + 1) * K > innerEnd)
@@ -526,12 +528,18 @@ void TraceStroke::resolve (Sink const& sink)
             covered += whole[std::size_t (f0)];
             whole[std::size_t (f0)] = 0.f;
             partial[std::size_t (f0)] = 0.f;
-            sink.fill (c, f0, f1);
+            if (runs.count == 4 || (runs.count > 0 && runs.column + runs.count != c))
+                runs.flush (sink);
+            if (runs.count == 0)
+                runs.column = c;
+            runs.from[runs.count] = f0;
+            runs.to[runs.count++] = f1;
             emitRows (c, f1, last + 1, covered, sink);
         }
         else
             emitRows (c, first, last + 1, covered, sink);
     }
+    runs.flush (sink);
 }
 
 void TraceStroke::SolidOver::put4 (int c, int r, std::uint32_t four) const noexcept
@@ -569,6 +577,33 @@ void TraceStroke::SolidOver::put4 (int c, int r, std::uint32_t four) const noexc
     _mm_store_si128 (reinterpret_cast<__m128i*> (result), out);
     for (int i = 0; i < 4; ++i)
         *p[i] = result[i];
+}
+
+void TraceStroke::SolidOver::fillColumns (int c, int n, int const* from,
+                                          int const* to) const noexcept
+{
+    auto lo = from[0];
+    auto hi = to[0];
+    for (int i = 1; i < n; ++i)
+    {
+        lo = std::max (lo, from[i]);
+        hi = std::min (hi, to[i]);
+    }
+    if (n < 4 || source >> 24 != 255 || lo >= hi)
+    {
+        for (int i = 0; i < n; ++i)
+            fill (c + i, from[i], to[i]);
+        return;
+    }
+    // The rows all four share, four pixels to a store; the rest column by column.
+    auto const four = _mm_set1_epi32 (int (source));
+    for (int r = lo; r < hi; ++r)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (&at (c, r)), four);
+    for (int i = 0; i < 4; ++i)
+    {
+        fill (c + i, from[i], lo);
+        fill (c + i, hi, to[i]);
+    }
 }
 
 template <typename Sink>

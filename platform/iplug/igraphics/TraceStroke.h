@@ -56,6 +56,8 @@ public:
         }
         /** Coverages of rows r to r + 3, one to a byte from the lowest; as put row by row. */
         void put4 (int c, int r, std::uint32_t four) const noexcept;
+        /** Rows from[i] to to[i] of column c + i, for i below n (at least 1). */
+        void fillColumns (int c, int n, int const* from, int const* to) const noexcept;
         void fill (int c, int r0, int r1) const noexcept
         {
             if (source >> 24 == 255)
@@ -145,6 +147,27 @@ private:
         {
             for (int r = r0; r < r1; ++r)
                 pixels[std::ptrdiff_t (r) * stride + c] = 255;
+        }
+        void fillColumns (int c, int n, int const* from, int const* to) const noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                fill (c + i, from[i], to[i]);
+        }
+    };
+    // The full rows of neighbouring columns from column on, waiting to be filled together.
+    struct Runs
+    {
+        int column = 0;
+        int count = 0;
+        int from[4]{};
+        int to[4]{};
+
+        template <typename Sink>
+        void flush (Sink const& sink) noexcept
+        {
+            if (count > 0)
+                sink.fillColumns (column, count, from, to);
+            count = 0;
         }
     };
 
