@@ -19,6 +19,21 @@ inline std::uint8_t toByte (float coverage) noexcept
 {
     return static_cast<std::uint8_t> (std::min (coverage, 1.f) * 255.f + 0.5f);
 }
+
+// a where mask is set, else b.
+inline __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+}
+
+// Takes the sections from t to u into the hull of four samples where mask is set.
+inline void mergeHull (float* top, float* bottom, __m128 mask, __m128 t, __m128 u) noexcept
+{
+    auto const oldTop = _mm_loadu_ps (top);
+    auto const oldBottom = _mm_loadu_ps (bottom);
+    _mm_storeu_ps (top, select (mask, _mm_min_ps (oldTop, t), oldTop));
+    _mm_storeu_ps (bottom, select (mask, _mm_max_ps (oldBottom, u), oldBottom));
+}
 } // namespace
 
 bool TraceStroke::read (PolylinePath const& path, float halfWidthIn)
@@ -309,19 +324,10 @@ void TraceStroke::addVertical (Segment const& in, Segment const& vertical, Segme
                 _mm_min_ps (_mm_add_ps (belowAt[j][0], _mm_mul_ps (belowStep[j][0], k)),
                             _mm_add_ps (belowAt[j][1], _mm_mul_ps (belowStep[j][1], k)));
             auto const inside = _mm_and_ps (_mm_cmple_ps (k, last[j]), _mm_cmplt_ps (jt, ju));
-            t = _mm_min_ps (t, _mm_or_ps (_mm_and_ps (inside, jt), _mm_andnot_ps (inside, none)));
-            u = _mm_max_ps (u,
-                            _mm_or_ps (_mm_and_ps (inside, ju), _mm_andnot_ps (inside, noneBelow)));
+            t = _mm_min_ps (t, select (inside, jt, none));
+            u = _mm_max_ps (u, select (inside, ju, noneBelow));
         }
-        auto const valid = _mm_cmple_ps (k, end);
-        auto* tp = tops.data() + s;
-        auto* bp = bottoms.data() + s;
-        auto const oldTop = _mm_loadu_ps (tp);
-        auto const oldBottom = _mm_loadu_ps (bp);
-        _mm_storeu_ps (tp, _mm_or_ps (_mm_and_ps (valid, _mm_min_ps (oldTop, t)),
-                                      _mm_andnot_ps (valid, oldTop)));
-        _mm_storeu_ps (bp, _mm_or_ps (_mm_and_ps (valid, _mm_max_ps (oldBottom, u)),
-                                      _mm_andnot_ps (valid, oldBottom)));
+        mergeHull (tops.data() + s, bottoms.data() + s, _mm_cmple_ps (k, end), t, u);
         k = _mm_add_ps (k, four);
     }
 }
@@ -425,15 +431,8 @@ void TraceStroke::addSections (int s0, int s1, Lines<N> const& above, Lines<N> c
                 t = _mm_max_ps (t, _mm_add_ps (aboveAt[i], _mm_mul_ps (aboveStep[i], k)));
                 u = _mm_min_ps (u, _mm_add_ps (belowAt[i], _mm_mul_ps (belowStep[i], k)));
             }
-            auto const inside = _mm_and_ps (_mm_cmplt_ps (t, u), _mm_cmplt_ps (k, end));
-            auto* top = tops.data() + s;
-            auto* bottom = bottoms.data() + s;
-            auto const oldTop = _mm_loadu_ps (top);
-            auto const oldBottom = _mm_loadu_ps (bottom);
-            _mm_storeu_ps (top, _mm_or_ps (_mm_and_ps (inside, _mm_min_ps (oldTop, t)),
-                                           _mm_andnot_ps (inside, oldTop)));
-            _mm_storeu_ps (bottom, _mm_or_ps (_mm_and_ps (inside, _mm_max_ps (oldBottom, u)),
-                                              _mm_andnot_ps (inside, oldBottom)));
+            mergeHull (tops.data() + s, bottoms.data() + s,
+                       _mm_and_ps (_mm_cmplt_ps (t, u), _mm_cmplt_ps (k, end)), t, u);
             k = _mm_add_ps (k, four);
         }
     }
