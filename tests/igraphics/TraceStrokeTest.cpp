@@ -169,6 +169,14 @@ TEST (TraceStroke, WritesEveryByteOfItsArea)
     // The points' verticals are covered in full, and the bytes past the width left alone.
     EXPECT_EQ (mask[std::size_t (22 * Stride + 20)], 255);
     EXPECT_EQ (mask[std::size_t (5 * Stride + Width)], 0xaa);
+    // Over other old bytes, every byte of the area comes out the same.
+    std::vector<std::uint8_t> other (Stride * Height, 0x55);
+    trace.render (HalfWidth, StrokeJoin::Miter, 1.4142135f, 0, 0, Width, Height, other.data(),
+                  Stride);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            ASSERT_EQ (other[std::size_t (y * Stride + x)], mask[std::size_t (y * Stride + x)])
+                << x << ", " << y;
 }
 
 namespace

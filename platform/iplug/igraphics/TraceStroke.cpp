@@ -26,6 +26,41 @@ inline __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
     return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
 }
 
+// N lines in four lanes: their ys at four samples k, from their ys at and steps per sample.
+template <int N>
+struct WideLines
+{
+    __m128 at[N];
+    __m128 step[N];
+
+    WideLines (float const* ys, float const* steps) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+        {
+            at[i] = _mm_set1_ps (ys[i]);
+            step[i] = _mm_set1_ps (steps[i]);
+        }
+    }
+    __m128 y (int i, __m128 k) const noexcept
+    {
+        return _mm_add_ps (at[i], _mm_mul_ps (step[i], k));
+    }
+    __m128 highest (__m128 k) const noexcept
+    {
+        auto v = y (0, k);
+        for (int i = 1; i < N; ++i)
+            v = _mm_max_ps (v, y (i, k));
+        return v;
+    }
+    __m128 lowest (__m128 k) const noexcept
+    {
+        auto v = y (0, k);
+        for (int i = 1; i < N; ++i)
+            v = _mm_min_ps (v, y (i, k));
+        return v;
+    }
+};
+
 // Takes the sections from t to u into the hull of four samples where mask is set.
 inline void mergeHull (float* top, float* bottom, __m128 mask, __m128 t, __m128 u) noexcept
 {
@@ -288,22 +323,11 @@ void TraceStroke::addVertical (Segment const& in, Segment const& vertical, Segme
     // The ends are set by the first vertical and the last, so every vertical lies between
     // them: the box and the joins' sections at once, four samples at a time; lanes past the
     // box change nothing.
-    __m128 aboveAt[2][2];
-    __m128 aboveStep[2][2];
-    __m128 belowAt[2][2];
-    __m128 belowStep[2][2];
+    WideLines<2> const joinAbove[2] = {{above[0].at, above[0].step}, {above[1].at, above[1].step}};
+    WideLines<2> const joinBelow[2] = {{below[0].at, below[0].step}, {below[1].at, below[1].step}};
     __m128 last[2];
-    for (int k = 0; k < 2; ++k)
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            aboveAt[k][i] = _mm_set1_ps (above[k].at[i]);
-            aboveStep[k][i] = _mm_set1_ps (above[k].step[i]);
-            belowAt[k][i] = _mm_set1_ps (below[k].at[i]);
-            belowStep[k][i] = _mm_set1_ps (below[k].step[i]);
-        }
-        last[k] = _mm_set1_ps (float ((right[k] - double (originX)) * K - 0.5 - double (s0)));
-    }
+    for (int j = 0; j < 2; ++j)
+        last[j] = _mm_set1_ps (float ((right[j] - double (originX)) * K - 0.5 - double (s0)));
     auto const boxTop = _mm_set1_ps (top);
     auto const boxBottom = _mm_set1_ps (bottom);
     auto const none = _mm_set1_ps (None);
@@ -317,12 +341,8 @@ void TraceStroke::addVertical (Segment const& in, Segment const& vertical, Segme
         auto u = boxBottom;
         for (int j = 0; j < 2; ++j)
         {
-            auto const jt =
-                _mm_max_ps (_mm_add_ps (aboveAt[j][0], _mm_mul_ps (aboveStep[j][0], k)),
-                            _mm_add_ps (aboveAt[j][1], _mm_mul_ps (aboveStep[j][1], k)));
-            auto const ju =
-                _mm_min_ps (_mm_add_ps (belowAt[j][0], _mm_mul_ps (belowStep[j][0], k)),
-                            _mm_add_ps (belowAt[j][1], _mm_mul_ps (belowStep[j][1], k)));
+            auto const jt = joinAbove[j].highest (k);
+            auto const ju = joinBelow[j].lowest (k);
             auto const inside = _mm_and_ps (_mm_cmple_ps (k, last[j]), _mm_cmplt_ps (jt, ju));
             t = _mm_min_ps (t, select (inside, jt, none));
             u = _mm_max_ps (u, select (inside, ju, noneBelow));
@@ -408,29 +428,15 @@ void TraceStroke::addSections (int s0, int s1, Lines<N> const& above, Lines<N> c
     if (a < b)
     {
         // Four samples at a time; lanes past the range change nothing.
-        __m128 aboveAt[N];
-        __m128 aboveStep[N];
-        __m128 belowAt[N];
-        __m128 belowStep[N];
-        for (int i = 0; i < N; ++i)
-        {
-            aboveAt[i] = _mm_set1_ps (above.at[i]);
-            aboveStep[i] = _mm_set1_ps (above.step[i]);
-            belowAt[i] = _mm_set1_ps (below.at[i]);
-            belowStep[i] = _mm_set1_ps (below.step[i]);
-        }
+        WideLines<N> const wideAbove (above.at, above.step);
+        WideLines<N> const wideBelow (below.at, below.step);
         auto k = _mm_add_ps (_mm_set1_ps (float (a - s0)), _mm_setr_ps (0.f, 1.f, 2.f, 3.f));
         auto const four = _mm_set1_ps (4.f);
         auto const end = _mm_set1_ps (float (b - s0));
         for (int s = a; s < b; s += 4)
         {
-            auto t = _mm_add_ps (aboveAt[0], _mm_mul_ps (aboveStep[0], k));
-            auto u = _mm_add_ps (belowAt[0], _mm_mul_ps (belowStep[0], k));
-            for (int i = 1; i < N; ++i)
-            {
-                t = _mm_max_ps (t, _mm_add_ps (aboveAt[i], _mm_mul_ps (aboveStep[i], k)));
-                u = _mm_min_ps (u, _mm_add_ps (belowAt[i], _mm_mul_ps (belowStep[i], k)));
-            }
+            auto const t = wideAbove.highest (k);
+            auto const u = wideBelow.lowest (k);
             mergeHull (tops.data() + s, bottoms.data() + s,
                        _mm_and_ps (_mm_cmplt_ps (t, u), _mm_cmplt_ps (k, end)), t, u);
             k = _mm_add_ps (k, four);
