@@ -28,10 +28,18 @@ struct Comparison
     int maxDifference = 0; // largest difference of alpha from Cairo's
 };
 
+/** A translation of the points from the from-th on (counted over all subpaths). */
+struct Shift
+{
+    std::size_t from = SIZE_MAX;
+    float x = 0.f;
+    float y = 0.f;
+};
+
 /** The path as subpaths of points (units), stroked black at scale through the layer and
  *  through Cairo directly, both clipped to clip; the alpha channels compared. */
 Comparison compare (Points const& subpaths, bool closed, IStrokeOptions const& options,
-                    float thickness, float scale, IRECT const& clip)
+                    float thickness, float scale, IRECT const& clip, Shift const& shift = {})
 {
     FakeDelegate delegate;
     IGraphicsCairo g (delegate, 120, 80, 60, scale);
@@ -45,15 +53,29 @@ Comparison compare (Points const& subpaths, bool closed, IStrokeOptions const& o
     control->body = [&] (IGraphics& gr)
     {
         gr.PathClear();
+        std::size_t n = 0;
+        auto const shiftAt = [&]
+        {
+            if (n++ != shift.from)
+                return;
+            gr.PathTransformSave();
+            gr.PathTransformTranslate (shift.x, shift.y);
+        };
         for (auto const& sub : subpaths)
         {
+            shiftAt();
             gr.PathMoveTo (sub[0].first, sub[0].second);
             for (std::size_t i = 1; i < sub.size(); ++i)
+            {
+                shiftAt();
                 gr.PathLineTo (sub[i].first, sub[i].second);
+            }
             if (closed)
                 gr.PathClose();
         }
         gr.PathStroke (IPattern (COLOR_BLACK), thickness, options, nullptr);
+        if (n > shift.from)
+            gr.PathTransformRestore();
     };
     g.AttachControl (control);
     g.OnFrame();
@@ -67,14 +89,19 @@ Comparison compare (Points const& subpaths, bool closed, IStrokeOptions const& o
     auto const pixelClip = clip.GetPixelAligned (scale);
     cairo_rectangle (cr, pixelClip.L, pixelClip.T, pixelClip.W(), pixelClip.H());
     cairo_clip (cr);
+    std::size_t n = 0;
     for (auto const& sub : subpaths)
-    {
-        cairo_move_to (cr, sub[0].first, sub[0].second);
-        for (std::size_t i = 1; i < sub.size(); ++i)
-            cairo_line_to (cr, sub[i].first, sub[i].second);
-        if (closed)
-            cairo_close_path (cr);
-    }
+        for (std::size_t i = 0; i < sub.size(); ++i)
+        {
+            if (n++ == shift.from)
+                cairo_translate (cr, shift.x, shift.y);
+            if (i == 0)
+                cairo_move_to (cr, sub[0].first, sub[0].second);
+            else
+                cairo_line_to (cr, sub[i].first, sub[i].second);
+            if (closed && i + 1 == sub.size())
+                cairo_close_path (cr);
+        }
     cairo_set_line_width (cr, thickness);
     cairo_set_miter_limit (cr, options.mMiterLimit);
     cairo_set_line_cap (cr, options.mCapOption == ELineCap::Square ? CAIRO_LINE_CAP_SQUARE
@@ -222,6 +249,8 @@ struct StrokeCase
     // Drawn as a trace, the union of its parts as Cairo's (no summed overlaps): no pixel more
     // than this off Cairo's; negative for other paths.
     int maxDifference = -1;
+    // A transform changed while the path was added.
+    Shift shift{};
 };
 
 class PolylineStroke : public ::testing::TestWithParam<StrokeCase>
@@ -231,7 +260,7 @@ class PolylineStroke : public ::testing::TestWithParam<StrokeCase>
 TEST_P (PolylineStroke, MatchesCairosStroker)
 {
     auto const& c = GetParam();
-    auto const r = compare (c.path(), c.closed, c.options, c.thickness, c.scale, c.clip);
+    auto const r = compare (c.path(), c.closed, c.options, c.thickness, c.scale, c.clip, c.shift);
     ASSERT_GT (r.inked, 500) << "the stroke shows";
     // The same shape: nothing where Cairo draws nothing, full where Cairo is full.
     EXPECT_EQ (r.strayPixels, 0);
@@ -334,6 +363,34 @@ INSTANTIATE_TEST_SUITE_P (
                                   1.15f,
                                   {0.f, 0.f, 120.f, 80.f},
                                   64},
+                       // Points keep the transform they were added under.
+                       StrokeCase{"StarShiftedHalfway",
+                                  star,
+                                  true,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 10.f),
+                                  2.f,
+                                  1.5f,
+                                  {0.f, 0.f, 120.f, 80.f},
+                                  -1,
+                                  {100, 7.f, -4.f}},
+                       StrokeCase{"TraceShiftedHalfway",
+                                  [] { return trace (4); },
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  1.f,
+                                  {0.f, 0.f, 120.f, 80.f},
+                                  -1,
+                                  {400, 0.f, 9.f}},
+                       StrokeCase{"TraceUnderARenewedTransform",
+                                  [] { return trace (1); },
+                                  false,
+                                  options (ELineCap::Butt, ELineJoin::Miter, 1.4142135f),
+                                  1.f,
+                                  1.f,
+                                  {0.f, 0.f, 120.f, 80.f},
+                                  40,
+                                  {401, 0.f, 0.f}},
                        StrokeCase{"TraceWithSquareCaps",
                                   [] { return trace (3); },
                                   false,

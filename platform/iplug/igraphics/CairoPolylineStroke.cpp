@@ -14,51 +14,87 @@ void CairoPolylineStroke::clear() noexcept
 {
     path.clear();
     pending.clear();
+    runs.clear();
+    built = 0;
+    added = 0;
+    flushed = false;
+    started = false;
     immediate = false;
+    // The first point starts a run.
+    matrixValid = false;
 }
 
-void CairoPolylineStroke::toDevice (cairo_t* cr, double& x, double& y)
+void CairoPolylineStroke::newRun (cairo_t* cr)
 {
-    if (! matrixValid)
-    {
-        cairo_get_matrix (cr, &matrix);
-        matrixValid = true;
-    }
-    // As cairo_matrix_transform_point computes it, so that Cairo later gets the very values it
-    // would have computed itself.
-    auto const dx = matrix.xx * x + matrix.xy * y;
-    auto const dy = matrix.yx * x + matrix.yy * y;
-    x = dx + matrix.x0;
-    y = dy + matrix.y0;
+    cairo_matrix_t matrix;
+    cairo_get_matrix (cr, &matrix);
+    if (! runs.empty() && runs.back().first == pending.size())
+        runs.back().matrix = matrix;
+    else
+        runs.push_back ({pending.size(), matrix});
+    matrixValid = true;
 }
 
-void CairoPolylineStroke::moveTo (cairo_t* cr, double x, double y)
+template <typename F>
+void CairoPolylineStroke::forEachDevicePoint (std::size_t from, F const& f) const
 {
-    if (immediate)
+    auto run = std::upper_bound (runs.begin(), runs.end(), from,
+                                 [] (std::size_t i, Run const& r) { return i < r.first; });
+    for (auto i = from; i < pending.size(); ++run)
     {
-        cairo_move_to (cr, x, y);
-        return;
+        // The run that holds point i.
+        auto const& m = std::prev (run)->matrix;
+        auto const end = run == runs.end() ? pending.size() : run->first;
+        for (; i < end; ++i)
+        {
+            auto const& p = pending[i];
+            auto const x = double (p.x);
+            auto const y = double (p.y);
+            // As cairo_matrix_transform_point computes it, so that Cairo later gets the very
+            // values it would have computed itself.
+            auto const dx = m.xx * x + m.xy * y;
+            auto const dy = m.yx * x + m.yy * y;
+            f (p.op, dx + m.x0, dy + m.y0);
+        }
     }
-    toDevice (cr, x, y);
-    path.moveTo ({float (x), float (y)});
-    pending.push_back ({Op::Move, x, y});
 }
 
-void CairoPolylineStroke::lineTo (cairo_t* cr, double x, double y)
+void CairoPolylineStroke::build()
 {
-    if (immediate)
-    {
-        cairo_line_to (cr, x, y);
-        return;
-    }
-    if (path.getSubpaths().empty())
-    {
-        moveTo (cr, x, y);
-        return;
-    }
-    toDevice (cr, x, y);
-    path.lineTo ({float (x), float (y)});
-    pending.push_back ({Op::Line, x, y});
+    forEachDevicePoint (built,
+                        [this] (Op op, double x, double y)
+                        {
+                            if (op == Op::Move)
+                                path.moveTo ({float (x), float (y)});
+                            else if (op == Op::Line)
+                                path.lineTo ({float (x), float (y)});
+                            else
+                                path.close();
+                        });
+    built = pending.size();
+}
+
+const PolylinePath& CairoPolylineStroke::getPath()
+{
+    build();
+    return path;
+}
+
+PolylinePath::Point const* CairoPolylineStroke::tracePoints()
+{
+    auto const n = pending.size();
+    if (flushed || n == 0 || n % 4 != 0)
+        return nullptr;
+    for (std::size_t i = 0; i < n; i += 4)
+        if (pending[i].op != Op::Move || pending[i + 1].op != Op::Line ||
+            pending[i + 2].op != Op::Line || pending[i + 3].op != Op::Line)
+            return nullptr;
+    // Grown only: every point is written.
+    if (traceDevicePoints.size() < n)
+        traceDevicePoints.resize (n);
+    auto* out = traceDevicePoints.data();
+    forEachDevicePoint (0, [&out] (Op, double x, double y) { *out++ = {float (x), float (y)}; });
+    return traceDevicePoints.data();
 }
 
 void CairoPolylineStroke::close (cairo_t* cr)
@@ -68,31 +104,39 @@ void CairoPolylineStroke::close (cairo_t* cr)
         cairo_close_path (cr);
         return;
     }
-    path.close();
-    pending.push_back ({Op::Close, 0.0, 0.0});
+    pending.push_back ({Op::Close, 0.f, 0.f});
 }
 
 void CairoPolylineStroke::flush (cairo_t* cr)
 {
     if (pending.empty())
         return;
+    build();
     cairo_save (cr);
     cairo_identity_matrix (cr);
-    for (auto const& p : pending)
-        switch (p.op)
-        {
-            case Op::Move:
-                cairo_move_to (cr, p.x, p.y);
-                break;
-            case Op::Line:
-                cairo_line_to (cr, p.x, p.y);
-                break;
-            case Op::Close:
-                cairo_close_path (cr);
-                break;
-        }
+    forEachDevicePoint (0,
+                        [cr] (Op op, double x, double y)
+                        {
+                            switch (op)
+                            {
+                                case Op::Move:
+                                    cairo_move_to (cr, x, y);
+                                    break;
+                                case Op::Line:
+                                    cairo_line_to (cr, x, y);
+                                    break;
+                                case Op::Close:
+                                    cairo_close_path (cr);
+                                    break;
+                            }
+                        });
     cairo_restore (cr);
     pending.clear();
+    runs.clear();
+    built = 0;
+    flushed = true;
+    // The next point starts a run of its own.
+    matrixValid = false;
 }
 
 void CairoPolylineStroke::beginCurves (cairo_t* cr)
@@ -105,9 +149,17 @@ void CairoPolylineStroke::beginCurves (cairo_t* cr)
 bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_operator_t op,
                                   float thickness, const IStrokeOptions& options)
 {
-    if (immediate || ! path.isPolyline() || path.numSegments() < MinSegments ||
-        options.mDash.GetCount() > 0 || options.mCapOption == ELineCap::Round ||
+    if (immediate || options.mDash.GetCount() > 0 || options.mCapOption == ELineCap::Round ||
         options.mJoinOption == ELineJoin::Round)
+        return false;
+    // A trace's points come straight from the points as given; any other path is built.
+    auto const* quads = tracePoints();
+    if (quads == nullptr)
+        build();
+    auto const count = quads != nullptr ? pending.size() : path.getPoints().size();
+    auto const* points = quads != nullptr ? quads : path.getPoints().data();
+    auto const segments = quads != nullptr ? count / 4 * 3 : path.numSegments();
+    if (! path.isPolyline() || segments < MinSegments)
         return false;
     cairo_matrix_t m;
     cairo_get_matrix (cr, &m);
@@ -119,17 +171,16 @@ bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_op
     // Room for the widest miter and the square caps.
     auto const pad = halfWidth * std::max (miterLimit, std::sqrt (2.0)) + 2.0;
     // The points' bounds, two points at a time (a NaN is passed over).
-    auto const& points = path.getPoints();
     auto lo = _mm_set1_ps (HUGE_VALF);
     auto hi = _mm_set1_ps (-HUGE_VALF);
     std::size_t i = 0;
-    for (; i + 2 <= points.size(); i += 2)
+    for (; i + 2 <= count; i += 2)
     {
         auto const pair = _mm_loadu_ps (&points[i].x);
         lo = _mm_min_ps (pair, lo);
         hi = _mm_max_ps (pair, hi);
     }
-    if (i < points.size())
+    if (i < count)
     {
         auto const pair = _mm_setr_ps (points[i].x, points[i].y, points[i].x, points[i].y);
         lo = _mm_min_ps (pair, lo);
@@ -166,8 +217,9 @@ bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_op
     auto const height = static_cast<int> (bottom - top);
     auto const join =
         options.mJoinOption == ELineJoin::Bevel ? StrokeJoin::Bevel : StrokeJoin::Miter;
-    auto const isTrace =
-        options.mCapOption == ELineCap::Butt && trace.read (path, float (halfWidth));
+    auto const isTrace = options.mCapOption == ELineCap::Butt &&
+                         (quads != nullptr ? trace.read (quads, count / 4, float (halfWidth))
+                                           : trace.read (path, float (halfWidth)));
     if (isTrace && strokeTraceOver (cr, source, op, float (halfWidth), join, float (miterLimit),
                                     static_cast<int> (left), static_cast<int> (top), width, height))
         return true;
@@ -181,6 +233,7 @@ bool CairoPolylineStroke::stroke (cairo_t* cr, cairo_pattern_t* source, cairo_op
                       static_cast<int> (top), width, height, mask.data(), stride);
     else
     {
+        build();
         raster.reset (static_cast<int> (left), static_cast<int> (top), width, height);
         strokePolylines (path, float (halfWidth),
                          options.mCapOption == ELineCap::Square ? StrokeCap::Square

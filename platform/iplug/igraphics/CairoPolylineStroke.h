@@ -22,11 +22,11 @@ namespace iplug::igraphics::detail
  * rows each edge spans. An oscilloscope's trace with butt ends goes column by column instead
  * (TraceStroke), as the union of its parts.
  *
- * While the path holds straight segments only it is kept here, in device pixels, and Cairo gets
- * it only when it must draw it (a fill, a stroke left to Cairo): a trace stroked here never
- * passes through Cairo's path. Once a curve or an arc joins the path, Cairo gets everything at
- * once. The device pixels are those of Cairo's transform when each point was added, as Cairo
- * itself keeps its path. [main thread]
+ * While the path holds straight segments only it is kept here, its points as given with the
+ * transforms they were given under, and Cairo gets it only when it must draw it (a fill, a
+ * stroke left to Cairo): a trace stroked here never passes through Cairo's path. Once a curve
+ * or an arc joins the path, Cairo gets everything at once. Each point goes to device pixels by
+ * Cairo's transform when it was added, as Cairo itself keeps its path. [main thread]
  */
 class CairoPolylineStroke
 {
@@ -37,9 +37,21 @@ public:
     /** Starts a new path; the caller clears Cairo's. */
     void clear() noexcept;
     /** Adds a point in user coordinates of cr. */
-    void moveTo (cairo_t* cr, double x, double y);
+    void moveTo (cairo_t* cr, float x, float y)
+    {
+        if (immediate)
+            cairo_move_to (cr, double (x), double (y));
+        else
+            record (cr, Op::Move, x, y);
+    }
     /** A line to the point; without a current point, a move to it (as Cairo does). */
-    void lineTo (cairo_t* cr, double x, double y);
+    void lineTo (cairo_t* cr, float x, float y)
+    {
+        if (immediate)
+            cairo_line_to (cr, double (x), double (y));
+        else
+            record (cr, started ? Op::Line : Op::Move, x, y);
+    }
     void close (cairo_t* cr);
     /** A curve or an arc comes next: Cairo gets the path so far, and the rest as it comes. */
     void beginCurves (cairo_t* cr);
@@ -55,7 +67,10 @@ public:
     bool stroke (cairo_t* cr, cairo_pattern_t* source, cairo_operator_t op, float thickness,
                  const IStrokeOptions& options);
 
-    const PolylinePath& getPath() const noexcept { return path; }
+    /** The path in device pixels. */
+    const PolylinePath& getPath();
+    /** Moves and lines added since the path was cleared. */
+    std::size_t pointsAdded() const noexcept { return added; }
 
 private:
     enum class Op : std::uint8_t
@@ -64,27 +79,58 @@ private:
         Line,
         Close
     };
+    // A point as given, in user coordinates.
     struct Pending
     {
         Op op;
-        double x;
-        double y;
+        float x;
+        float y;
+    };
+    // The transform of the points from pending[first] on, up to the next run's.
+    struct Run
+    {
+        std::size_t first;
+        cairo_matrix_t matrix;
     };
 
-    void toDevice (cairo_t* cr, double& x, double& y);
+    void record (cairo_t* cr, Op op, float x, float y)
+    {
+        if (! matrixValid)
+            newRun (cr);
+        pending.push_back ({op, x, y});
+        started = true;
+        ++added;
+    }
+    void newRun (cairo_t* cr);
+    // Calls f (op, x, y) with each pending point's device coordinates from pending[from] on.
+    template <typename F>
+    void forEachDevicePoint (std::size_t from, F const& f) const;
+    // The pending points not in path yet go into it.
+    void build();
+    // The trace's points in device pixels straight from pending, when it holds the whole path
+    // as subpaths of a move and three lines; null otherwise.
+    PolylinePath::Point const* tracePoints();
     // The trace read last blended straight into cr's image, when source is a solid colour over
     // the pixels of an ARGB32 image clipped to one rectangle of whole pixels; false otherwise.
     bool strokeTraceOver (cairo_t* cr, cairo_pattern_t* source, cairo_operator_t op,
                           float halfWidth, StrokeJoin join, float miterLimit, int left, int top,
                           int width, int height);
 
+    // The points in device pixels: every point Cairo got, then pending[0, built).
     PolylinePath path;
-    // Device coordinates not given to Cairo yet.
+    // Points not given to Cairo yet, and the transforms they were given under.
     std::vector<Pending> pending;
+    std::vector<Run> runs;
+    std::size_t built = 0;
+    std::size_t added = 0;
+    // The path holds points that Cairo got (and pending no longer holds).
+    bool flushed = false;
+    // A point was added since the path was cleared.
+    bool started = false;
     // A curve joined the path: Cairo holds it and gets every later part at once.
     bool immediate = false;
-    cairo_matrix_t matrix{};
     bool matrixValid = false;
+    std::vector<PolylinePath::Point> traceDevicePoints;
     CoverageRaster raster;
     TraceStroke trace;
     std::vector<std::uint8_t> mask;

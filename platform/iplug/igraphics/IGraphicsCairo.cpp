@@ -304,8 +304,9 @@ void IGraphicsCairo::PathStroke (const IPattern& pattern, float thickness,
 bool IGraphicsCairo::strokeAxisLine (const IPattern& pattern, float thickness,
                                      const IStrokeOptions& options, const IBlend* blend)
 {
-    if (pattern.mType != EPatternType::Solid || pattern.mStops.empty() ||
-        toOperator (blend) != CAIRO_OPERATOR_OVER)
+    // One line is two points.
+    if (polylines->pointsAdded() != 2 || pattern.mType != EPatternType::Solid ||
+        pattern.mStops.empty() || toOperator (blend) != CAIRO_OPERATOR_OVER)
         return false;
     cairo_matrix_t m;
     cairo_get_matrix (cr, &m);

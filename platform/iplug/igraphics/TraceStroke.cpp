@@ -73,19 +73,33 @@ inline void mergeHull (float* top, float* bottom, __m128 mask, __m128 t, __m128 
 
 bool TraceStroke::read (PolylinePath const& path, float halfWidthIn)
 {
+    auto const& subpaths = path.getSubpaths();
+    auto const fours = path.isPolyline() && std::all_of (subpaths.begin(), subpaths.end(),
+                                                         [] (auto const& sub) {
+                                                             return sub.count == 4 && ! sub.closed;
+                                                         });
+    // Subpaths of four points follow one another in the path's points.
+    if (! fours)
+    {
+        xs.clear();
+        firstYs.clear();
+        secondYs.clear();
+        return false;
+    }
+    return read (path.getPoints().data(), subpaths.size(), halfWidthIn);
+}
+
+bool TraceStroke::read (PolylinePath::Point const* points, std::size_t n, float halfWidthIn)
+{
     xs.clear();
     firstYs.clear();
     secondYs.clear();
-    auto const& subpaths = path.getSubpaths();
-    if (! path.isPolyline() || subpaths.empty() || ! (halfWidthIn > 0.f))
+    if (n == 0 || ! (halfWidthIn > 0.f))
         return false;
     auto const limit = halfWidthIn * (1.f + 1.f / 64.f);
-    auto const& points = path.getPoints();
-    for (auto const& sub : subpaths)
+    for (std::size_t i = 0; i < n; ++i)
     {
-        if (sub.count != 4 || sub.closed)
-            return false;
-        auto const* p = points.data() + sub.first;
+        auto const* p = points + 4 * i;
         auto const step = p[0].x - p[1].x;
         // The NaN of an infinite or undefined x fails the comparisons.
         if (! (p[1].x == p[2].x && p[0].x == p[3].x && step > 0.f && step <= limit) ||

@@ -32,6 +32,9 @@ public:
     /** Takes the points of path when it is a trace of finite points at most halfWidth (and a
      *  sixty-fourth of it) apart; false otherwise. */
     bool read (PolylinePath const& path, float halfWidth);
+    /** The same for a path of n open subpaths of four points each, held one after the other
+     *  from points on. */
+    bool read (PolylinePath::Point const* points, std::size_t n, float halfWidth);
     /** Writes the coverage (0 to 255) of the stroke of the trace read last, halfWidth pixels
      *  either side with butt ends and the given joins (mitred when the miter is at most
      *  miterLimit times the line width), into every byte of the width x height pixels whose
