@@ -81,11 +81,32 @@ void blendBox (std::uint8_t* data, int stride, int width, int height, Box const&
     // Rows in full: the first and last columns' sources are the same on each.
     auto const firstIn = sourceIn (source, toCoverage (firstCover));
     auto const lastIn = sourceIn (source, toCoverage (lastCover));
+    // Two columns (a vertical line of a pixel's width): both pixels of a full row at once,
+    // rounded as over rounds.
+    auto const pairIn =
+        _mm_setr_epi32 (static_cast<int> (firstIn), static_cast<int> (lastIn), 0, 0);
+    auto const zero = _mm_setzero_si128();
+    auto const pairKeep = _mm_sub_epi16 (
+        _mm_set1_epi16 (255),
+        _mm_shufflehi_epi16 (
+            _mm_shufflelo_epi16 (_mm_unpacklo_epi8 (_mm_srli_epi32 (pairIn, 24), zero),
+                                 _MM_SHUFFLE (0, 0, 0, 0)),
+            _MM_SHUFFLE (0, 0, 0, 0)));
     for (int y = y0; y < y1; ++y)
     {
         auto const rowCover = overlap (y, box.top, box.bottom);
         auto const full = rowCover == 1.0;
         auto* row = reinterpret_cast<std::uint32_t*> (data + std::ptrdiff_t (stride) * y);
+        if (full && last == x0 + 1)
+        {
+            auto* p = reinterpret_cast<__m128i*> (row + x0);
+            auto const under = _mm_unpacklo_epi8 (_mm_loadl_epi64 (p), zero);
+            auto const kept = _mm_mulhi_epu16 (
+                _mm_add_epi16 (_mm_mullo_epi16 (under, pairKeep), _mm_set1_epi16 (0x80)),
+                _mm_set1_epi16 (0x101));
+            _mm_storel_epi64 (p, _mm_adds_epu8 (_mm_packus_epi16 (kept, zero), pairIn));
+            continue;
+        }
         auto const first = full ? firstIn : sourceIn (source, toCoverage (rowCover * firstCover));
         if (first != 0)
             row[x0] = over (first, row[x0]);
