@@ -37,6 +37,7 @@ struct Difference
     long stray = 0;        // pixels changed where Cairo changes nothing
     long untouched = 0;    // pixels Cairo changes and the layer leaves
     long wholeUnequal = 0; // pixels Cairo covers in full, drawn otherwise
+    long outside = 0;      // pixels outside the clip that differ from Cairo's (untouched)
 };
 
 constexpr IColor Background (255, 40, 90, 160);
@@ -100,11 +101,14 @@ Difference compare (LineCase const& c)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
-            if (! inClip (x, y))
-                continue;
             auto const* p = data + y * stride + 4 * x;
             IColor const reference (p[3], p[2], p[1], p[0]);
             auto const drawn = g.GetPixel (x, y);
+            if (! inClip (x, y))
+            {
+                d.outside += drawn != reference ? 1 : 0;
+                continue;
+            }
             auto const referenceChanged = reference != Background;
             auto const drawnChanged = drawn != Background;
             d.changed += referenceChanged ? 1 : 0;
@@ -142,6 +146,7 @@ TEST_P (AxisLine, IsCairosStroke)
     EXPECT_EQ (d.stray, 0);
     EXPECT_EQ (d.untouched, 0);
     EXPECT_EQ (d.wholeUnequal, 0);
+    EXPECT_EQ (d.outside, 0);
     // Cairo rounds partly covered rows and columns to its own sampling, by up to about 3 %.
     EXPECT_LE (d.largest, 10);
 }
@@ -191,6 +196,17 @@ INSTANTIATE_TEST_SUITE_P (Lines, AxisLine,
                                                       IColor (128, 255, 255, 255),
                                                       0.6f,
                                                       {0.f, 0.f, 60.f, 40.f}},
+                                             LineCase{"VerticalFourColumnsWide",
+                                                      19.7f,
+                                                      3.f,
+                                                      19.7f,
+                                                      36.f,
+                                                      3.2f,
+                                                      1.f,
+                                                      ELineCap::Butt,
+                                                      IColor (200, 40, 90, 250),
+                                                      1.f,
+                                                      {0.f, 0.f, 60.f, 40.f}},
                                              LineCase{"SquareCapsAtScale2",
                                                       10.25f,
                                                       20.1f,
@@ -202,6 +218,17 @@ INSTANTIATE_TEST_SUITE_P (Lines, AxisLine,
                                                       IColor (255, 0, 200, 100),
                                                       1.f,
                                                       {0.f, 0.f, 60.f, 40.f}},
+                                             LineCase{"CutToOneColumnByTheClip",
+                                                      39.8f,
+                                                      -5.f,
+                                                      39.8f,
+                                                      50.f,
+                                                      1.f,
+                                                      1.f,
+                                                      ELineCap::Butt,
+                                                      IColor (255, 0, 0, 255),
+                                                      1.f,
+                                                      {10.f, 8.f, 40.f, 30.f}},
                                              LineCase{"CutByTheClip",
                                                       25.6f,
                                                       -5.f,

@@ -81,30 +81,53 @@ void blendBox (std::uint8_t* data, int stride, int width, int height, Box const&
     // Rows in full: the first and last columns' sources are the same on each.
     auto const firstIn = sourceIn (source, toCoverage (firstCover));
     auto const lastIn = sourceIn (source, toCoverage (lastCover));
-    // Two columns (a vertical line of a pixel's width): both pixels of a full row at once,
-    // rounded as over rounds.
-    auto const pairIn =
-        _mm_setr_epi32 (static_cast<int> (firstIn), static_cast<int> (lastIn), 0, 0);
+    // Two to four columns (a vertical line a pixel or two wide): the pixels of a full row at
+    // once, rounded as over rounds; a lane with no source keeps its pixel.
+    auto const columns = last - x0 + 1;
+    auto const narrow = columns == 2 || (columns > 2 && columns <= 4 && x0 + 4 <= width);
+    std::uint32_t in[4]{firstIn, columns > 2 ? source : lastIn,
+                        columns > 3 ? source : (columns > 2 ? lastIn : 0u),
+                        columns > 3 ? lastIn : 0u};
+    auto const rowIn = _mm_loadu_si128 (reinterpret_cast<__m128i const*> (in));
     auto const zero = _mm_setzero_si128();
-    auto const pairKeep = _mm_sub_epi16 (
-        _mm_set1_epi16 (255),
-        _mm_shufflehi_epi16 (
-            _mm_shufflelo_epi16 (_mm_unpacklo_epi8 (_mm_srli_epi32 (pairIn, 24), zero),
-                                 _MM_SHUFFLE (0, 0, 0, 0)),
-            _MM_SHUFFLE (0, 0, 0, 0)));
+    // 255 less each lane's alpha, in the four 16-bit lanes of its pixel.
+    auto const alphas = _mm_srli_epi32 (rowIn, 24);
+    auto const spread = [&] (__m128i a)
+    {
+        return _mm_sub_epi16 (
+            _mm_set1_epi16 (255),
+            _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (a, _MM_SHUFFLE (0, 0, 0, 0)),
+                                 _MM_SHUFFLE (0, 0, 0, 0)));
+    };
+    auto const keepLo = spread (_mm_unpacklo_epi8 (alphas, zero));
+    auto const keepHi = spread (_mm_unpackhi_epi8 (alphas, zero));
+    auto const kept = [&] (__m128i pixels, __m128i keep)
+    {
+        return _mm_mulhi_epu16 (
+            _mm_add_epi16 (_mm_mullo_epi16 (pixels, keep), _mm_set1_epi16 (0x80)),
+            _mm_set1_epi16 (0x101));
+    };
     for (int y = y0; y < y1; ++y)
     {
         auto const rowCover = overlap (y, box.top, box.bottom);
         auto const full = rowCover == 1.0;
         auto* row = reinterpret_cast<std::uint32_t*> (data + std::ptrdiff_t (stride) * y);
-        if (full && last == x0 + 1)
+        if (full && narrow)
         {
             auto* p = reinterpret_cast<__m128i*> (row + x0);
-            auto const under = _mm_unpacklo_epi8 (_mm_loadl_epi64 (p), zero);
-            auto const kept = _mm_mulhi_epu16 (
-                _mm_add_epi16 (_mm_mullo_epi16 (under, pairKeep), _mm_set1_epi16 (0x80)),
-                _mm_set1_epi16 (0x101));
-            _mm_storel_epi64 (p, _mm_adds_epu8 (_mm_packus_epi16 (kept, zero), pairIn));
+            if (columns == 2)
+            {
+                auto const under = _mm_unpacklo_epi8 (_mm_loadl_epi64 (p), zero);
+                _mm_storel_epi64 (
+                    p, _mm_adds_epu8 (_mm_packus_epi16 (kept (under, keepLo), zero), rowIn));
+            }
+            else
+            {
+                auto const under = _mm_loadu_si128 (p);
+                auto const lo = kept (_mm_unpacklo_epi8 (under, zero), keepLo);
+                auto const hi = kept (_mm_unpackhi_epi8 (under, zero), keepHi);
+                _mm_storeu_si128 (p, _mm_adds_epu8 (_mm_packus_epi16 (lo, hi), rowIn));
+            }
             continue;
         }
         auto const first = full ? firstIn : sourceIn (source, toCoverage (rowCover * firstCover));
