@@ -567,7 +567,11 @@ void TraceStroke::SolidOver::put4 (int c, int r, std::uint32_t four) const noexc
         return;
     // Two pixels to a register in 16-bit lanes: the source in each coverage, then over the
     // pixels, rounded as multiply and over round.
-    std::uint32_t* p[4] = {&at (c, r), &at (c, r + 1), &at (c, r + 2), &at (c, r + 3)};
+    auto* const first = reinterpret_cast<std::uint8_t*> (&at (c, r));
+    std::uint32_t* p[4] = {reinterpret_cast<std::uint32_t*> (first),
+                           reinterpret_cast<std::uint32_t*> (first + stride),
+                           reinterpret_cast<std::uint32_t*> (first + 2 * std::ptrdiff_t (stride)),
+                           reinterpret_cast<std::uint32_t*> (first + 3 * std::ptrdiff_t (stride))};
     auto const zero = _mm_setzero_si128();
     auto const half = _mm_set1_epi16 (0x80);
     auto const spread = _mm_set1_epi16 (0x101);
@@ -616,8 +620,9 @@ void TraceStroke::SolidOver::fillColumns (int c, int n, int const* from,
     }
     // The rows all four share, four pixels to a store; the rest column by column.
     auto const four = _mm_set1_epi32 (int (source));
-    for (int r = lo; r < hi; ++r)
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (&at (c, r)), four);
+    auto* row = reinterpret_cast<std::uint8_t*> (&at (c, lo));
+    for (int r = lo; r < hi; ++r, row += stride)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (row), four);
     for (int i = 0; i < 4; ++i)
     {
         fill (c + i, from[i], lo);
