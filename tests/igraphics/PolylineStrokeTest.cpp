@@ -399,3 +399,75 @@ INSTANTIATE_TEST_SUITE_P (
                                   1.f,
                                   {0.f, 0.f, 120.f, 80.f}}),
     [] (auto const& info) { return std::string (info.param.name); });
+
+namespace
+{
+/** The pixels of body drawn at scale 1.5 over the whole area. */
+std::vector<IColor> picture (std::function<void (IGraphics&)> const& body)
+{
+    FakeDelegate delegate;
+    IGraphicsCairo g (delegate, 120, 80, 60, 1.5f);
+    struct Drawer : IControl
+    {
+        std::function<void (IGraphics&)> body;
+        using IControl::IControl;
+        void Draw (IGraphics& gr) override { body (gr); }
+    };
+    auto* control = new Drawer (IRECT (0.f, 0.f, 120.f, 80.f));
+    control->body = body;
+    g.AttachControl (control);
+    g.OnFrame();
+    std::vector<IColor> pixels;
+    for (int y = 0; y < g.HeightPixels(); ++y)
+        for (int x = 0; x < g.WidthPixels(); ++x)
+            pixels.push_back (g.GetPixel (x, y));
+    return pixels;
+}
+
+void addStar (IGraphics& g, bool closed)
+{
+    auto const points = star().front();
+    g.PathMoveTo (points[0].first, points[0].second);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        g.PathLineTo (points[i].first, points[i].second);
+    if (closed)
+        g.PathClose();
+}
+} // namespace
+
+// A close where the path has no current point changes nothing, as in Cairo: first in a path,
+// and after a fill that kept the path (which closed it) went to Cairo.
+TEST (PolylineStrokeClose, WithoutACurrentPointChangesNothing)
+{
+    auto const stroke = [] (IGraphics& g) {
+        g.PathStroke (IPattern (COLOR_BLACK), 2.f,
+                      options (ELineCap::Butt, ELineJoin::Miter, 10.f));
+    };
+    auto const plain = picture (
+        [&] (IGraphics& g)
+        {
+            addStar (g, true);
+            stroke (g);
+        });
+    EXPECT_EQ (picture (
+                   [&] (IGraphics& g)
+                   {
+                       g.PathClose();
+                       addStar (g, true);
+                       stroke (g);
+                   }),
+               plain);
+    auto const filled = [&] (bool closeAfterFill)
+    {
+        return picture (
+            [&] (IGraphics& g)
+            {
+                addStar (g, ! closeAfterFill);
+                g.PathFill (IPattern (COLOR_WHITE), IFillOptions (true));
+                if (closeAfterFill)
+                    g.PathClose();
+                stroke (g);
+            });
+    };
+    EXPECT_EQ (filled (true), filled (false));
+}

@@ -17,8 +17,6 @@ void CairoPolylineStroke::clear() noexcept
     runs.clear();
     built = 0;
     added = 0;
-    flushed = false;
-    started = false;
     immediate = false;
     // The first point starts a run.
     matrixValid = false;
@@ -82,8 +80,9 @@ const PolylinePath& CairoPolylineStroke::getPath()
 
 PolylinePath::Point const* CairoPolylineStroke::tracePoints()
 {
+    // Fewer entries than points added: some went to Cairo.
     auto const n = pending.size();
-    if (flushed || n == 0 || n % 4 != 0)
+    if (n == 0 || n % 4 != 0 || added != n)
         return nullptr;
     for (std::size_t i = 0; i < n; i += 4)
         if (pending[i].op != Op::Move || pending[i + 1].op != Op::Line ||
@@ -104,7 +103,7 @@ void CairoPolylineStroke::close (cairo_t* cr)
         cairo_close_path (cr);
         return;
     }
-    pending.push_back ({Op::Close, 0.f, 0.f});
+    record (cr, Op::Close, 0.f, 0.f);
 }
 
 void CairoPolylineStroke::flush (cairo_t* cr)
@@ -134,7 +133,6 @@ void CairoPolylineStroke::flush (cairo_t* cr)
     pending.clear();
     runs.clear();
     built = 0;
-    flushed = true;
     // The next point starts a run of its own.
     matrixValid = false;
 }

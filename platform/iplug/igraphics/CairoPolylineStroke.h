@@ -42,7 +42,7 @@ public:
         if (immediate)
             cairo_move_to (cr, double (x), double (y));
         else
-            record (cr, Op::Move, x, y);
+            addPoint (cr, Op::Move, x, y);
     }
     /** A line to the point; without a current point, a move to it (as Cairo does). */
     void lineTo (cairo_t* cr, float x, float y)
@@ -50,7 +50,7 @@ public:
         if (immediate)
             cairo_line_to (cr, double (x), double (y));
         else
-            record (cr, started ? Op::Line : Op::Move, x, y);
+            addPoint (cr, added > 0 ? Op::Line : Op::Move, x, y);
     }
     void close (cairo_t* cr);
     /** A curve or an arc comes next: Cairo gets the path so far, and the rest as it comes. */
@@ -93,12 +93,16 @@ private:
         cairo_matrix_t matrix;
     };
 
+    // Every pending entry, a close too, lies in a run.
     void record (cairo_t* cr, Op op, float x, float y)
     {
         if (! matrixValid)
             newRun (cr);
         pending.push_back ({op, x, y});
-        started = true;
+    }
+    void addPoint (cairo_t* cr, Op op, float x, float y)
+    {
+        record (cr, op, x, y);
         ++added;
     }
     void newRun (cairo_t* cr);
@@ -107,8 +111,8 @@ private:
     void forEachDevicePoint (std::size_t from, F const& f) const;
     // The pending points not in path yet go into it.
     void build();
-    // The trace's points in device pixels straight from pending, when it holds the whole path
-    // as subpaths of a move and three lines; null otherwise.
+    // The trace's points in device pixels straight from pending, when it holds every point of
+    // the path (none went to Cairo) as subpaths of a move and three lines; null otherwise.
     PolylinePath::Point const* tracePoints();
     // The trace read last blended straight into cr's image, when source is a solid colour over
     // the pixels of an ARGB32 image clipped to one rectangle of whole pixels; false otherwise.
@@ -122,11 +126,8 @@ private:
     std::vector<Pending> pending;
     std::vector<Run> runs;
     std::size_t built = 0;
+    // Moves and lines since the path was cleared, in pending or given to Cairo.
     std::size_t added = 0;
-    // The path holds points that Cairo got (and pending no longer holds).
-    bool flushed = false;
-    // A point was added since the path was cleared.
-    bool started = false;
     // A curve joined the path: Cairo holds it and gets every later part at once.
     bool immediate = false;
     bool matrixValid = false;
