@@ -43,14 +43,8 @@ void overRun (std::uint32_t* pixels, int n, std::uint32_t in)
         return; // nothing over them
     auto const keep = _mm_set1_epi16 (static_cast<short> (255 - (in >> 24)));
     auto const source = _mm_set1_epi32 (static_cast<int> (in));
-    auto const half = _mm_set1_epi16 (0x80);
-    auto const spread = _mm_set1_epi16 (0x101);
     auto const zero = _mm_setzero_si128();
-    auto const scaled = [&] (__m128i bytes)
-    {
-        auto const t = _mm_add_epi16 (_mm_mullo_epi16 (bytes, keep), half);
-        return _mm_mulhi_epu16 (t, spread);
-    };
+    auto const scaled = [&] (__m128i bytes) { return multiply16 (bytes, keep); };
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
@@ -85,28 +79,18 @@ void blendBox (std::uint8_t* data, int stride, int width, int height, Box const&
     // once, rounded as over rounds; a lane with no source keeps its pixel.
     auto const columns = last - x0 + 1;
     auto const narrow = columns == 2 || (columns > 2 && columns <= 4 && x0 + 4 <= width);
-    std::uint32_t in[4]{firstIn, columns > 2 ? source : lastIn,
-                        columns > 3 ? source : (columns > 2 ? lastIn : 0u),
-                        columns > 3 ? lastIn : 0u};
+    // The first column's source, the whole columns', the last one's; none past it.
+    std::uint32_t in[4]{};
+    if (narrow)
+    {
+        std::fill_n (in, columns, source);
+        in[0] = firstIn;
+        in[columns - 1] = lastIn;
+    }
     auto const rowIn = _mm_loadu_si128 (reinterpret_cast<__m128i const*> (in));
     auto const zero = _mm_setzero_si128();
-    // 255 less each lane's alpha, in the four 16-bit lanes of its pixel.
-    auto const alphas = _mm_srli_epi32 (rowIn, 24);
-    auto const spread = [&] (__m128i a)
-    {
-        return _mm_sub_epi16 (
-            _mm_set1_epi16 (255),
-            _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (a, _MM_SHUFFLE (0, 0, 0, 0)),
-                                 _MM_SHUFFLE (0, 0, 0, 0)));
-    };
-    auto const keepLo = spread (_mm_unpacklo_epi8 (alphas, zero));
-    auto const keepHi = spread (_mm_unpackhi_epi8 (alphas, zero));
-    auto const kept = [&] (__m128i pixels, __m128i keep)
-    {
-        return _mm_mulhi_epu16 (
-            _mm_add_epi16 (_mm_mullo_epi16 (pixels, keep), _mm_set1_epi16 (0x80)),
-            _mm_set1_epi16 (0x101));
-    };
+    auto const keepLo = keepUnder16 (_mm_unpacklo_epi8 (rowIn, zero));
+    auto const keepHi = keepUnder16 (_mm_unpackhi_epi8 (rowIn, zero));
     for (int y = y0; y < y1; ++y)
     {
         auto const rowCover = overlap (y, box.top, box.bottom);
@@ -119,13 +103,13 @@ void blendBox (std::uint8_t* data, int stride, int width, int height, Box const&
             {
                 auto const under = _mm_unpacklo_epi8 (_mm_loadl_epi64 (p), zero);
                 _mm_storel_epi64 (
-                    p, _mm_adds_epu8 (_mm_packus_epi16 (kept (under, keepLo), zero), rowIn));
+                    p, _mm_adds_epu8 (_mm_packus_epi16 (multiply16 (under, keepLo), zero), rowIn));
             }
             else
             {
                 auto const under = _mm_loadu_si128 (p);
-                auto const lo = kept (_mm_unpacklo_epi8 (under, zero), keepLo);
-                auto const hi = kept (_mm_unpackhi_epi8 (under, zero), keepHi);
+                auto const lo = multiply16 (_mm_unpacklo_epi8 (under, zero), keepLo);
+                auto const hi = multiply16 (_mm_unpackhi_epi8 (under, zero), keepHi);
                 _mm_storeu_si128 (p, _mm_adds_epu8 (_mm_packus_epi16 (lo, hi), rowIn));
             }
             continue;

@@ -2,6 +2,8 @@
 
 // Solid colours over ARGB32 pixels, rounded byte for byte as the image library rounds them.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -53,6 +55,22 @@ inline std::uint32_t sourceIn (std::uint32_t source, std::uint32_t m)
 inline std::uint32_t over (std::uint32_t in, std::uint32_t pixel)
 {
     return addSaturated (in, multiply (pixel, 255 - (in >> 24)));
+}
+
+// The 16-bit lanes of x times those of a, over 255, each rounded as multiply rounds it.
+inline __m128i multiply16 (__m128i x, __m128i a) noexcept
+{
+    return _mm_mulhi_epu16 (_mm_add_epi16 (_mm_mullo_epi16 (x, a), _mm_set1_epi16 (0x80)),
+                            _mm_set1_epi16 (0x101));
+}
+
+// Two pixels in 16-bit lanes, four to a pixel with alpha last: 255 less each one's alpha in
+// all four lanes of it, what over keeps of the pixels beneath.
+inline __m128i keepUnder16 (__m128i in) noexcept
+{
+    auto const alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (in, _MM_SHUFFLE (3, 3, 3, 3)),
+                                            _MM_SHUFFLE (3, 3, 3, 3));
+    return _mm_sub_epi16 (_mm_set1_epi16 (255), alpha);
 }
 
 } // namespace iplug::igraphics::detail

@@ -573,10 +573,6 @@ void TraceStroke::SolidOver::put4 (int c, int r, std::uint32_t four) const noexc
                            reinterpret_cast<std::uint32_t*> (first + 2 * std::ptrdiff_t (stride)),
                            reinterpret_cast<std::uint32_t*> (first + 3 * std::ptrdiff_t (stride))};
     auto const zero = _mm_setzero_si128();
-    auto const half = _mm_set1_epi16 (0x80);
-    auto const spread = _mm_set1_epi16 (0x101);
-    auto const scaled = [&] (__m128i x, __m128i a)
-    { return _mm_mulhi_epu16 (_mm_add_epi16 (_mm_mullo_epi16 (x, a), half), spread); };
     auto const pixelsIn = _mm_setr_epi32 (int (*p[0]), int (*p[1]), int (*p[2]), int (*p[3]));
     auto const coverage = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 (int (four)), zero);
     // Each pixel's coverage in its four lanes.
@@ -584,16 +580,12 @@ void TraceStroke::SolidOver::put4 (int c, int r, std::uint32_t four) const noexc
     auto const coverageLo = _mm_unpacklo_epi32 (spreadLanes, spreadLanes);
     auto const coverageHi = _mm_unpackhi_epi32 (spreadLanes, spreadLanes);
     auto const colour = _mm_unpacklo_epi8 (_mm_set1_epi32 (int (source)), zero);
-    auto const inLo = scaled (colour, coverageLo);
-    auto const inHi = scaled (colour, coverageHi);
-    auto const keep = [] (__m128i in)
-    {
-        auto const alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (in, _MM_SHUFFLE (3, 3, 3, 3)),
-                                                _MM_SHUFFLE (3, 3, 3, 3));
-        return _mm_sub_epi16 (_mm_set1_epi16 (255), alpha);
-    };
-    auto const underLo = scaled (_mm_unpacklo_epi8 (pixelsIn, zero), keep (inLo));
-    auto const underHi = scaled (_mm_unpackhi_epi8 (pixelsIn, zero), keep (inHi));
+    auto const inLo = detail::multiply16 (colour, coverageLo);
+    auto const inHi = detail::multiply16 (colour, coverageHi);
+    auto const underLo =
+        detail::multiply16 (_mm_unpacklo_epi8 (pixelsIn, zero), detail::keepUnder16 (inLo));
+    auto const underHi =
+        detail::multiply16 (_mm_unpackhi_epi8 (pixelsIn, zero), detail::keepUnder16 (inHi));
     auto const out =
         _mm_adds_epu8 (_mm_packus_epi16 (inLo, inHi), _mm_packus_epi16 (underLo, underHi));
     alignas (16) std::uint32_t result[4];
