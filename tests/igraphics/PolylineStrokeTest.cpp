@@ -19,6 +19,14 @@ namespace
 {
 using Points = std::vector<std::vector<std::pair<float, float>>>;
 
+/** A control that draws by a function. */
+struct Drawer : IControl
+{
+    std::function<void (IGraphics&)> body;
+    using IControl::IControl;
+    void Draw (IGraphics& g) override { body (g); }
+};
+
 struct Comparison
 {
     long inked = 0;        // pixels Cairo covers at all
@@ -43,13 +51,7 @@ Comparison compare (Points const& subpaths, bool closed, IStrokeOptions const& o
 {
     FakeDelegate delegate;
     IGraphicsCairo g (delegate, 120, 80, 60, scale);
-    struct Stroker : IControl
-    {
-        std::function<void (IGraphics&)> body;
-        using IControl::IControl;
-        void Draw (IGraphics& g) override { body (g); }
-    };
-    auto* control = new Stroker (clip);
+    auto* control = new Drawer (clip);
     control->body = [&] (IGraphics& gr)
     {
         gr.PathClear();
@@ -407,12 +409,6 @@ std::vector<IColor> picture (std::function<void (IGraphics&)> const& body)
 {
     FakeDelegate delegate;
     IGraphicsCairo g (delegate, 120, 80, 60, 1.5f);
-    struct Drawer : IControl
-    {
-        std::function<void (IGraphics&)> body;
-        using IControl::IControl;
-        void Draw (IGraphics& gr) override { body (gr); }
-    };
     auto* control = new Drawer (IRECT (0.f, 0.f, 120.f, 80.f));
     control->body = body;
     g.AttachControl (control);
